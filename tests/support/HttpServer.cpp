@@ -1,0 +1,133 @@
+#include "support/HttpServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+namespace test_support {
+
+namespace {
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 407: return "Proxy Authentication Required";
+    default: return "Status";
+    }
+}
+} // namespace
+
+HttpServer::HttpServer()
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = m_server.nextPendingConnection()) {
+            s->setParent(this);
+            connect(s, &QTcpSocket::readyRead, this, [this, s] { handle(s); });
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString HttpServer::url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
+
+void HttpServer::serve(const QByteArray& path, const HttpResponse& response)
+{
+    m_handlers[path] = [response](const HttpRequest&) { return response; };
+}
+
+void HttpServer::serveHtml(const QByteArray& path, const QByteArray& html)
+{
+    HttpResponse r;
+    r.body = html;
+    serve(path, r);
+}
+
+void HttpServer::serve(const QByteArray& path, Handler handler)
+{
+    m_handlers[path] = std::move(handler);
+}
+
+int HttpServer::requestCount(const QByteArray& path) const
+{
+    int n = 0;
+    for (const HttpRequest& r : m_requests)
+        n += r.path == path;
+    return n;
+}
+
+bool HttpServer::waitForRequest(const QByteArray& path, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (requestCount(path) > 0)
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return requestCount(path) > 0;
+}
+
+void HttpServer::handle(QTcpSocket* socket)
+{
+    // Requests are small; gather until the header block (and any body) is complete.
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    const int headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        socket->setProperty("buffer", buffer);
+        return;
+    }
+    HttpRequest req;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    req.method = first.value(0);
+    req.path = first.value(1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon > 0)
+            req.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+    }
+    const int length = req.headers.value("content-length").toInt();
+    req.body = buffer.mid(headerEnd + 4);
+    if (req.body.size() < length) {
+        socket->setProperty("buffer", buffer);
+        return;
+    }
+    socket->setProperty("buffer", QByteArray());
+    m_requests << req;
+
+    QByteArray pathOnly = req.path;
+    const int q = pathOnly.indexOf('?');
+    HttpResponse resp;
+    if (m_handlers.contains(req.path))
+        resp = m_handlers[req.path](req);
+    else if (q >= 0 && m_handlers.contains(pathOnly.left(q)))
+        resp = m_handlers[pathOnly.left(q)](req);
+    else {
+        resp.status = 404;
+        resp.body = "<html><body>Not found</body></html>";
+    }
+
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + ' ' + reason(resp.status) + "\r\n";
+    out += "Content-Type: " + resp.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(resp.body.size()) + "\r\n";
+    out += "Cache-Control: no-store\r\nConnection: close\r\n";
+    for (const auto& h : resp.headers)
+        out += h.first + ": " + h.second + "\r\n";
+    out += "\r\n";
+    if (req.method != "HEAD")
+        out += resp.body;
+    socket->write(out);
+    socket->disconnectFromHost();
+    emit requestReceived(req.path);
+}
+
+} // namespace test_support
