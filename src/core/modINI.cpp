@@ -137,7 +137,9 @@ bool WriteINI(const QString& Section, const QString& Key, const QString& Value, 
     const QFileInfo info(File);
     if (!info.dir().exists())
         return false;
-    if (info.exists() && !info.isWritable())
+    // A read-only file stays as it is, also for root, who could otherwise replace it
+    // through the rename below.
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         return false;
 
     QLockFile lock(File + QStringLiteral(".lock"));

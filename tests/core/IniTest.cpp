@@ -118,8 +118,6 @@ TEST(IniWrite, FailsQuietlyWhereItCannotWrite)
     TempProgramFolder other;
     other.write("AppData/ro.ini", "[S]\r\nK=1\r\n");
     QFile::setPermissions(other.file("AppData/ro.ini"), QFileDevice::ReadOwner);
-    if (QFileInfo(other.file("AppData/ro.ini")).isWritable())
-        GTEST_SKIP() << "root can write read-only files";
     EXPECT_FALSE(WriteINI("S", "K", "2", other.file("AppData/ro.ini")));
     EXPECT_EQ(ReadINI("S", "K", "", other.file("AppData/ro.ini")), "1");
 }
