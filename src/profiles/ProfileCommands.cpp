@@ -1,0 +1,129 @@
+#include "profiles/ProfileCommands.h"
+
+#include "controls/CommonDialog.h"
+#include "core/AppPaths.h"
+#include "core/ErrorText.h"
+#include "core/modSpecialFunctions.h"
+#include "dialogs/MessageBox.h"
+#include "platform/Sound.h"
+#include "profiles/ProfileFile.h"
+#include "profiles/ProfileHost.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+const QString kLangSection = QStringLiteral("frmProfile");
+
+bool hasProfileExtension(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".cvp"), Qt::CaseInsensitive);
+}
+
+// The first dropped entry as a local path, or the empty text when the data carries
+// no files.
+QString firstDroppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return QString();
+    return urls.first().toLocalFile();
+}
+
+} // namespace
+
+bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
+{
+    if (path.isEmpty() || !hasProfileExtension(path))
+        return false;
+
+    const ProfileFile profile(path);
+    if (!profile.countConverts()) {
+        MessageBox::showError(host.messageParent(), profile.errorNumber(), profile.errorDescription());
+        return false;
+    }
+    if (profile.count() == 0) {
+        if (!quiet)
+            MessageBox::show(host.messageParent(), QStringLiteral("Error: No URL's In Profile!"),
+                             MessageBox::Buttons::OK, MessageBox::Icon::Information);
+        return false;
+    }
+    for (const QString& address : profile.addresses()) {
+        // Opening a window is slow enough that the frame should stay responsive
+        // between windows of a long profile.
+        QCoreApplication::processEvents();
+        host.openWindow(address);
+    }
+    host.cascadeWindows();
+    return true;
+}
+
+QString ProfileFilter()
+{
+    return GetLangText(kLangSection, QStringLiteral("Caption"), QStringLiteral("URL Profiles"))
+           + QStringLiteral(" (*.cvp)|*.cvp");
+}
+
+QString ProfileOpenTitle()
+{
+    return GetLangText(kLangSection, QStringLiteral("FrameOpen"), QStringLiteral("Open A URL Profile"));
+}
+
+QString ProfileSaveTitle()
+{
+    // The designed save title reads like the open one; language files may differ.
+    return GetLangText(kLangSection, QStringLiteral("FrameSave"), QStringLiteral("Open A URL Profile"));
+}
+
+bool OpenProfiles(CommonDialog& dialog, QWidget* parent, ProfileHost& host)
+{
+    dialog.setFilter(ProfileFilter());
+    dialog.setInitDir(ProfilesFolder());
+    dialog.setDialogTitle(ProfileOpenTitle());
+    if (dialog.ShowOpen(parent, 1) != 1)
+        return false;
+    return OpenProfile(dialog.FileName(), false, host);
+}
+
+bool SaveProfileAs(CommonDialog& dialog, QWidget* parent, const QStringList& addresses)
+{
+    if (addresses.isEmpty()) {
+        Sound::beep();
+        return false;
+    }
+    dialog.setFilter(ProfileFilter());
+    dialog.setInitDir(ProfilesFolder());
+    dialog.setDialogTitle(ProfileSaveTitle());
+    QCoreApplication::processEvents();
+    const int result = dialog.ShowSave(parent, 1);
+    QCoreApplication::processEvents();
+    const QString path = dialog.FileName();
+    if (path.isEmpty() || result != 1)
+        return false;
+    if (!ProfileFile::write(path, addresses, ProfileFile::EmptyAddresses::Write)) {
+        MessageBox::showError(parent, ErrorNumbers::PathFileAccess, QStringLiteral("Path/File access error"));
+        return false;
+    }
+    return true;
+}
+
+Qt::DropAction ProfileDragEffect(const QMimeData* data)
+{
+    return hasProfileExtension(firstDroppedFile(data)) ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+ProfileDrop DropProfile(const QMimeData* data, ProfileHost& host)
+{
+    const QString file = firstDroppedFile(data);
+    if (file.isEmpty() || QFileInfo(file).isDir())
+        return ProfileDrop::Ignored;
+    if (OpenProfile(file, false, host))
+        return ProfileDrop::Opened;
+    Sound::beep();
+    return ProfileDrop::Refused;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the profile commands need from the window that hosts the browser windows.
+// The main frame implements it; the profile code never includes the frame.
+
+#include <QString>
+
+class QWidget;
+
+class ProfileHost
+{
+public:
+    virtual ~ProfileHost() = default;
+
+    // Opens one new browser window on address in the normal window state (not
+    // maximised), as the frame's NewBrowserWindow does with window state 0.
+    virtual void openWindow(const QString& address) = 0;
+    // Arranges every browser window of the frame in cascade.
+    virtual void cascadeWindows() = 0;
+    // The window that owns the profile messages and dialogs.
+    virtual QWidget* messageParent() = 0;
+};

@@ -1,0 +1,15 @@
+// ProfileListEditor: edits URL profile files outside the browser.
+
+#include "profiles/editor/frmProfile.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ProfileListEditor"));
+    frmProfile window;
+    window.LoadCommandLine(frmProfile::CommandLine(QApplication::arguments().mid(1)));
+    window.show();
+    return app.exec();
+}
