@@ -1,0 +1,73 @@
+# The version record every program of the suite carries in its own file.
+#
+# The record is a small text block in the ELF section ".corvane_version": a header
+# line, then one "Key=Value" line per field, UTF-8, ended by a NUL byte. It is what
+# the file version information of a Windows executable was to the original: the
+# About box and the splash read the running program's own record, and the updater
+# reads the installed browser's record from its file without starting it
+# (src/platform/VersionInfo).
+#
+#   corvane_version_record(<target>
+#                          [DESCRIPTION <text>]      default: the browser's description
+#                          [FILE_VERSION <a.b.c.d>]  default: the project version + ".0")
+#
+include_guard(GLOBAL)
+
+set(CORVANE_PRODUCT_NAME "Corvane")
+set(CORVANE_COMPANY_NAME "The Corvane Developers")
+set(CORVANE_FILE_DESCRIPTION "Corvane - The Internet Web Browser")
+set(CORVANE_COPYRIGHT "Copyright © 2026 The Corvane Developers. All rights reserved.")
+set(CORVANE_TRADEMARKS "Corvane is a trademark of The Corvane Developers.")
+set(CORVANE_WEBSITE "http://www.corvane.example/")
+set(CORVANE_EMAIL "corvane@corvane.example")
+
+set(_corvane_version_dir "${CMAKE_CURRENT_LIST_DIR}")
+
+# Escapes a value for a C string literal and checks that it fits on one record line.
+function(_corvane_version_escape out value)
+  if(value MATCHES "[\n\r]")
+    message(FATAL_ERROR "corvane_version_record: a value holds a line break: ${value}")
+  endif()
+  string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\"" "\\\"" value "${value}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+function(corvane_version_record target)
+  cmake_parse_arguments(ARG "" "DESCRIPTION;FILE_VERSION" "" ${ARGN})
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "corvane_version_record: no target named ${target}")
+  endif()
+  if(NOT ARG_DESCRIPTION)
+    set(ARG_DESCRIPTION "${CORVANE_FILE_DESCRIPTION}")
+  endif()
+  if(NOT ARG_FILE_VERSION)
+    set(ARG_FILE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+  endif()
+  if(NOT ARG_FILE_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+    message(FATAL_ERROR "corvane_version_record: FILE_VERSION must read a.b.c.d, not ${ARG_FILE_VERSION}")
+  endif()
+
+  set(fields
+    "FileVersion=${ARG_FILE_VERSION}"
+    "ProductVersion=${ARG_FILE_VERSION}"
+    "ProductName=${CORVANE_PRODUCT_NAME}"
+    "FileDescription=${ARG_DESCRIPTION}"
+    "CompanyName=${CORVANE_COMPANY_NAME}"
+    "LegalCopyright=${CORVANE_COPYRIGHT}"
+    "LegalTrademarks=${CORVANE_TRADEMARKS}"
+    "Website=${CORVANE_WEBSITE}"
+    "EMail=${CORVANE_EMAIL}"
+    "InternalName=${target}"
+    "OriginalFilename=${target}")
+  set(lines "  \"CORVANE-VERSION-RECORD 1\\n\"\n")
+  foreach(field IN LISTS fields)
+    _corvane_version_escape(escaped "${field}")
+    string(APPEND lines "  \"${escaped}\\n\"\n")
+  endforeach()
+
+  set(CORVANE_VERSION_RECORD_LINES "${lines}")
+  set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp")
+  configure_file("${_corvane_version_dir}/CorvaneVersionRecord.cpp.in" "${output}" @ONLY)
+  target_sources(${target} PRIVATE "${output}")
+endfunction()
