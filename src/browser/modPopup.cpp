@@ -80,10 +80,13 @@ bool SavePopupURLs(const QStringList& patterns, QString* error)
 
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit())
+    // Unbuffered, so a short write (disk full, size limit) shows in write()'s count:
+    // Qt 6.4's commit() ignores a failure of the final flush of a buffered save file
+    // and would put a cut-off list in place of the old one.
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(data) == data.size() && f.commit())
         return true;
     if (error)
-        *error = f.errorString();
+        *error = f.error() == QFileDevice::NoError ? QStringLiteral("the list was not written whole") : f.errorString();
     f.cancelWriting();
     return false;
 }
