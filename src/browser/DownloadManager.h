@@ -1,0 +1,44 @@
+#pragma once
+// Takes every download of the run: asks where it goes, starts it, and lists it in
+// the downloads window. One per process; attach every profile the browser uses.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+class DownloadItem;
+class DownloadsWindow;
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+
+class DownloadManager : public QObject
+{
+    Q_OBJECT
+public:
+    static DownloadManager* instance();
+
+    // Handles the downloads of profile from now on (attaching twice is harmless).
+    static void attach(QWebEngineProfile* profile);
+
+    const QList<DownloadItem*>& items() const { return m_items; }
+    // The downloads window, made on first use.
+    DownloadsWindow* window();
+    // Whether a new download brings the downloads window up (on by default).
+    void setShowWindowOnStart(bool show) { m_showWindow = show; }
+
+signals:
+    void downloadAdded(DownloadItem* item);
+
+public:
+    ~DownloadManager() override;
+
+private:
+    DownloadManager();
+    void onDownloadRequested(QWebEngineDownloadRequest* request);
+
+    QSet<QWebEngineProfile*> m_profiles;
+    QList<DownloadItem*> m_items;
+    QPointer<DownloadsWindow> m_window;
+    bool m_showWindow = true;
+};

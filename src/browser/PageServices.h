@@ -1,0 +1,18 @@
+#pragma once
+// Everything a browser window must answer for its page besides navigation:
+// downloads, sign-in, certificate errors, permission requests, a crashed renderer
+// and full-screen requests. JavaScript alert, confirm and prompt stay with the
+// engine's own dialogs, which belong to the page's view and so to its window.
+
+class QWebEnginePage;
+class QWidget;
+
+class PageServices
+{
+public:
+    // Call once for every new page, popups included. window is the browser window
+    // that owns the page: the questions about this page are parented to it. The
+    // services live as long as the page; the page's profile is attached to the
+    // DownloadManager as well.
+    static void attach(QWebEnginePage* page, QWidget* window);
+};
