@@ -1,0 +1,424 @@
+#include "controls/brwURL.h"
+
+#include "controls/UrlKeyCodes.h"
+#include "core/Settings.h"
+#include "core/modINI.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
+
+#include <limits>
+
+// Wraps a change of the list made by this control. The combo box reacts to row
+// changes on its own (it makes the first entry added the current one and copies it
+// into the text part, and moves the current entry when rows go); the text part and
+// its selection belong to the user and the hosts, so they are put back.
+class brwURL::ListChange
+{
+public:
+    explicit ListChange(brwURL* control)
+        : m_control(control)
+        , m_text(control->m_edit->text())
+        , m_selStart(control->SelStart())
+        , m_selLength(control->SelLength())
+        , m_hadCurrent(control->m_combo->currentIndex() >= 0)
+    {
+        ++m_control->m_ownListChange;
+        ++m_control->m_programmaticEdit;
+    }
+    ~ListChange()
+    {
+        ++m_control->m_generation;
+        if (!m_hadCurrent && m_control->m_combo->currentIndex() >= 0)
+            m_control->m_combo->setCurrentIndex(-1);
+        if (m_control->m_edit->text() != m_text || m_control->SelStart() != m_selStart
+            || m_control->SelLength() != m_selLength)
+            m_control->applyEdit(UrlEdit{m_text, m_selStart, m_selLength});
+        --m_control->m_programmaticEdit;
+        --m_control->m_ownListChange;
+    }
+    ListChange(const ListChange&) = delete;
+    ListChange& operator=(const ListChange&) = delete;
+
+private:
+    brwURL* m_control;
+    QString m_text;
+    int m_selStart;
+    int m_selLength;
+    bool m_hadCurrent;
+};
+
+brwURL::brwURL(QWidget* parent)
+    : QWidget(parent)
+{
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("cboAddress"));
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setDuplicatesEnabled(true);
+    // Measuring every entry for the size hint would cost a pass over the whole
+    // list; the host gives the width anyway.
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(8);
+
+    m_edit = new QLineEdit(m_combo);
+    // Addresses (data: addresses above all) can be far longer than the default cap.
+    m_edit->setMaxLength(std::numeric_limits<int>::max());
+    // These two run before the combo box's own handlers, the pair after it below
+    // runs after them: the combo box's reaction to Enter and to editing finished is
+    // bracketed without guessing when the event ends.
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { ++m_quietActivation; });
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] { ++m_quietActivation; });
+    m_combo->setLineEdit(m_edit);
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { --m_quietActivation; });
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] { --m_quietActivation; });
+    // The completion here replaces the combo box's own popup completer.
+    m_combo->setCompleter(nullptr);
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this] {
+        if (m_programmaticEdit == 0)
+            runCompletion();
+    });
+    connect(m_combo, &QComboBox::activated, this, [this] {
+        if (m_quietActivation == 0)
+            emit Click();
+    });
+
+    QAbstractItemModel* model = m_combo->model();
+    auto changedBehindUs = [this] {
+        if (m_ownListChange == 0) {
+            m_entriesStale = true;
+            ++m_generation;
+        }
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, changedBehindUs);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changedBehindUs);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changedBehindUs);
+    connect(model, &QAbstractItemModel::dataChanged, this, changedBehindUs);
+    connect(model, &QAbstractItemModel::modelReset, this, changedBehindUs);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changedBehindUs);
+
+    m_combo->installEventFilter(this);
+    setFocusProxy(m_combo);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(heightPixels());
+}
+
+brwURL::~brwURL() = default;
+
+int brwURL::heightPixels() const
+{
+    return qRound(HeightTwips * logicalDpiY() / 1440.0);
+}
+
+QSize brwURL::sizeHint() const
+{
+    return {m_combo->sizeHint().width(), heightPixels()};
+}
+
+QSize brwURL::minimumSizeHint() const
+{
+    return {m_combo->minimumSizeHint().width(), heightPixels()};
+}
+
+void brwURL::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_combo->setGeometry(0, 0, width(), height());
+    const int wanted = heightPixels();
+    if (height() != wanted)
+        setFixedHeight(wanted);
+}
+
+// ---- text part ------------------------------------------------------------
+
+QString brwURL::Text() const
+{
+    return m_edit->text();
+}
+
+void brwURL::SetText(const QString& text)
+{
+    ++m_programmaticEdit;
+    m_edit->setText(text);
+    --m_programmaticEdit;
+    runCompletion();
+}
+
+int brwURL::SelStart() const
+{
+    return m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+}
+
+void brwURL::SetSelStart(int position)
+{
+    m_edit->setCursorPosition(qBound(0, position, static_cast<int>(m_edit->text().size())));
+}
+
+int brwURL::SelLength() const
+{
+    return m_edit->hasSelectedText() ? m_edit->selectionLength() : 0;
+}
+
+void brwURL::SetSelLength(int length)
+{
+    const int start = SelStart();
+    const int room = static_cast<int>(m_edit->text().size()) - start;
+    applyEdit(UrlEdit{m_edit->text(), start, qBound(0, length, room)});
+}
+
+QString brwURL::SelText() const
+{
+    return m_edit->selectedText();
+}
+
+void brwURL::SetSelText(const QString& text)
+{
+    ++m_programmaticEdit;
+    m_edit->insert(text);
+    --m_programmaticEdit;
+    runCompletion();
+}
+
+void brwURL::applyEdit(const UrlEdit& edit)
+{
+    ++m_programmaticEdit;
+    if (m_edit->text() != edit.text)
+        m_edit->setText(edit.text);
+    if (edit.selLength > 0)
+        m_edit->setSelection(edit.selStart, edit.selLength);
+    else
+        m_edit->setCursorPosition(edit.selStart);
+    --m_programmaticEdit;
+}
+
+void brwURL::runCompletion()
+{
+    m_completer.textChanged(entries(), m_edit->text(), SelStart(),
+                            [this](const UrlEdit& edit) { applyEdit(edit); });
+}
+
+// ---- list -----------------------------------------------------------------
+
+const QStringList& brwURL::entries() const
+{
+    if (m_entriesStale) {
+        m_entries.clear();
+        const int count = m_combo->count();
+        m_entries.reserve(count);
+        for (int i = 0; i < count; ++i)
+            m_entries.append(m_combo->itemText(i));
+        m_entriesStale = false;
+    }
+    return m_entries;
+}
+
+int brwURL::ListCount() const
+{
+    return static_cast<int>(entries().size());
+}
+
+QString brwURL::List(int index) const
+{
+    const QStringList& list = entries();
+    return index >= 0 && index < list.size() ? list.at(index) : QString();
+}
+
+void brwURL::insertTop(const QString& item)
+{
+    entries(); // bring the copy up to date before editing it alongside the model
+    ListChange change(this);
+    m_combo->insertItem(0, item);
+    m_entries.prepend(item);
+}
+
+void brwURL::removeAt(int index)
+{
+    entries();
+    ListChange change(this);
+    m_combo->removeItem(index);
+    m_entries.removeAt(index);
+}
+
+bool brwURL::removeEqualEntry(const QString& item)
+{
+    QPointer<brwURL> alive(this);
+    const quint64 before = m_generation;
+    bool removed = false;
+    for (int i = 0; i < ListCount(); ++i) {
+        if (entries().at(i) == item) {
+            removeAt(i);
+            removed = true;
+            break;
+        }
+        QCoreApplication::processEvents();
+        if (!alive)
+            return false;
+    }
+    // Handlers that ran in between may have changed the list, even added this very
+    // item (a nested AddItem); the walk may then have stepped over an equal entry.
+    // One more look without letting events run keeps the list free of duplicates.
+    if (m_generation != before + (removed ? 1 : 0)) {
+        for (int i = ListCount() - 1; i >= 0; --i) {
+            if (entries().at(i) == item)
+                removeAt(i);
+        }
+    }
+    return true;
+}
+
+void brwURL::showAddedItem(const QString& item)
+{
+    SetText(item);
+    applyEdit(UrlEdit{item, static_cast<int>(item.size()), 0});
+}
+
+void brwURL::AddItem(const QString& Item, bool bShowText)
+{
+    QPointer<brwURL> alive(this);
+    if (bShowText)
+        SetText(Item);
+    if (!removeEqualEntry(Item) || !alive)
+        return;
+    insertTop(Item);
+    if (bShowText)
+        showAddedItem(Item);
+}
+
+void brwURL::ClearList()
+{
+    {
+        ++m_ownListChange;
+        m_combo->clear();
+        m_entries.clear();
+        m_entriesStale = false;
+        ++m_generation;
+        --m_ownListChange;
+    }
+    ++m_programmaticEdit;
+    m_edit->clear();
+    --m_programmaticEdit;
+}
+
+QString brwURL::defaultIniFile() const
+{
+    return SettingsFile;
+}
+
+void brwURL::LoadList(const QString& sINISection, const QString& INIFile, int lgCount, bool SelectNew)
+{
+    const QString file = INIFile.isEmpty() ? defaultIniFile() : INIFile;
+    QPointer<brwURL> alive(this);
+    for (int i = 0; i < lgCount; ++i) {
+        const QString value = ReadINI(sINISection, QStringLiteral("Item%1").arg(i), QString(), file);
+        if (value.isEmpty())
+            continue;
+        AddItem(value, SelectNew);
+        if (!alive)
+            return;
+    }
+}
+
+void brwURL::SaveList(const QString& sINISection, const QString& INIFile, int lgCount)
+{
+    const QString file = INIFile.isEmpty() ? defaultIniFile() : INIFile;
+    for (int n = lgCount - 1; n >= 0; --n)
+        WriteINI(sINISection, QStringLiteral("Item%1").arg(n), List(n), file);
+}
+
+// ---- keys and focus -------------------------------------------------------
+
+bool brwURL::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_combo) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPressed(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease:
+            return keyReleased(static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn:
+            emit GotFocus();
+            break;
+        case QEvent::FocusOut: {
+            // Let the box take the focus loss first, then tidy the caret.
+            QPointer<brwURL> alive(this);
+            m_combo->event(event);
+            if (alive) {
+                focusLeft(static_cast<QFocusEvent*>(event)->reason());
+                emit LostFocus();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool brwURL::keyPressed(QKeyEvent* event)
+{
+    QPointer<brwURL> alive(this);
+    const int originalCode = UrlKeyCodes::keyCode(*event);
+    int keyCode = originalCode;
+    m_completer.keyDown(keyCode);
+    emit KeyDown(keyCode, UrlKeyCodes::shiftState(event->modifiers()));
+    if (!alive)
+        return true;
+    if (originalCode != 0 && keyCode == 0) {
+        event->accept(); // the host dealt with the key itself
+        return true;
+    }
+
+    const int originalChar = UrlKeyCodes::characterCode(*event);
+    if (originalChar == 0)
+        return false;
+    int keyAscii = originalChar;
+    emit KeyPress(keyAscii);
+    if (!alive)
+        return true;
+    if (keyAscii == 0) {
+        event->accept(); // swallowed by the host
+        return true;
+    }
+    if (keyAscii != originalChar) {
+        // The host typed another character in place of this one.
+        const QChar typed(static_cast<char16_t>(keyAscii));
+        const int key = keyAscii == 13 ? int(Qt::Key_Return) : keyAscii == 8 ? int(Qt::Key_Backspace) : int(Qt::Key_unknown);
+        QKeyEvent replacement(QEvent::KeyPress, key, event->modifiers() & ~Qt::ControlModifier, QString(typed));
+        m_combo->event(&replacement);
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+bool brwURL::keyReleased(QKeyEvent* event)
+{
+    QPointer<brwURL> alive(this);
+    const int originalCode = UrlKeyCodes::keyCode(*event);
+    int keyCode = originalCode;
+    emit KeyDown(keyCode, UrlKeyCodes::shiftState(event->modifiers()));
+    if (!alive)
+        return true;
+    if (originalCode != 0 && keyCode == 0) {
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void brwURL::focusLeft(Qt::FocusReason reason)
+{
+    // A menu or the drop-down list taking the focus for a moment, or another
+    // window becoming active, is not leaving the box: an Edit > Copy from the menu
+    // still needs the selection.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    applyEdit(UrlEdit{m_edit->text(), static_cast<int>(m_edit->text().size()), 0});
+}

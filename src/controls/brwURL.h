@@ -1,0 +1,137 @@
+#pragma once
+// The address bar control: one editable combo box, `cboAddress`, with inline
+// completion from its own drop-down list, a history list that keeps the newest
+// entry on top without duplicates, and storage of that list in an INI section
+// under the keys "Item0", "Item1", ...
+//
+// Used by the frame's address band, the search bar's term box and (through a
+// subclass) the search band's search box.
+//
+// Events carry their arguments by reference so a host can change them: a host
+// that sets KeyAscii to 0 in KeyPress swallows the character, one that sets
+// KeyCode to 0 in KeyDown keeps the key from the box. Connect them directly (the
+// default for objects of one thread); a queued connection cannot carry the
+// reference back.
+
+#include "controls/UrlCompleter.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+
+class brwURL : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The control is always this tall: 21 pixels at 96 dots per inch.
+    static constexpr int HeightTwips = 315;
+
+    explicit brwURL(QWidget* parent = nullptr);
+    ~brwURL() override;
+
+    // The text part. Setting it runs the completion, as typing would.
+    QString Text() const;
+    void SetText(const QString& text);
+    // Caret position, or the start of the selection when there is one.
+    int SelStart() const;
+    // Moves the caret and drops the selection; clamped to the text.
+    void SetSelStart(int position);
+    int SelLength() const;
+    // Selects that many characters from SelStart, cut at the end of the text.
+    void SetSelLength(int length);
+    QString SelText() const;
+    // Replaces the selection (or inserts at the caret); runs the completion.
+    void SetSelText(const QString& text);
+
+    // While true, a change of the text part starts no completion. Every key-down
+    // in the box sets it (true for Delete and Backspace, false for other keys).
+    bool blnDelete() const { return m_completer.deleteFlag(); }
+    void setBlnDelete(bool on) { m_completer.setDeleteFlag(on); }
+    // True while a completion is rewriting the box.
+    bool Busy() const { return m_completer.busy(); }
+
+    // Puts Item at the top of the list, removing an equal (case-sensitive) entry
+    // first. With bShowText it also stands in the box, caret at its end. Pending
+    // events run between the entries it looks at, so the program stays responsive
+    // with long lists; handlers may run in the middle of it.
+    virtual void AddItem(const QString& Item, bool bShowText);
+    // Empties the list and the text part.
+    void ClearList();
+    // Adds the non-empty values of "Item0" .. "Item<lgCount-1>" of the section in
+    // turn, so the highest-numbered one ends on top. An empty file name means the
+    // program's settings file.
+    void LoadList(const QString& sINISection, const QString& INIFile = QString(), int lgCount = 0,
+                  bool SelectNew = false);
+    // Writes list entry n as "Item<n>" for n < lgCount; positions past the end of
+    // the list are written empty, so older stored entries do not linger.
+    void SaveList(const QString& sINISection, const QString& INIFile = QString(), int lgCount = 0);
+
+    int ListCount() const;
+    // Entry i from the top, or the empty text outside the list.
+    QString List(int index) const;
+
+    // The inner box, for hosts that place or style it themselves.
+    QComboBox* comboBox() const { return m_combo; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // An entry of the list became the selected one (mouse, arrow keys, wheel).
+    void Click();
+    // A key went down in the box, and again when it comes up. Shift is the sum of
+    // 1 Shift, 2 Ctrl, 4 Alt.
+    void KeyDown(int& KeyCode, int Shift);
+    // A character was typed; 13 for Enter, 8 for Backspace.
+    void KeyPress(int& KeyAscii);
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    // The file LoadList and SaveList use when given none.
+    virtual QString defaultIniFile() const;
+
+    // The steps of AddItem, for variants that add to them. removeEqualEntry returns
+    // false when the control was destroyed while pending events ran.
+    bool removeEqualEntry(const QString& item);
+    void insertTop(const QString& item);
+    void showAddedItem(const QString& item);
+
+    QLineEdit* lineEdit() const { return m_edit; }
+
+private:
+    class ListChange;
+
+    const QStringList& entries() const;
+    void removeAt(int index);
+    void runCompletion();
+    void applyEdit(const UrlEdit& edit);
+    bool keyPressed(QKeyEvent* event);
+    bool keyReleased(QKeyEvent* event);
+    void focusLeft(Qt::FocusReason reason);
+    int heightPixels() const;
+
+    QComboBox* m_combo = nullptr;
+    QLineEdit* m_edit = nullptr;
+    UrlCompleter m_completer;
+    // The list entries in order, searched on every keystroke without going
+    // through the item model; rebuilt when the model changes behind our back.
+    mutable QStringList m_entries;
+    mutable bool m_entriesStale = false;
+    // Counts every change of the list, ours or not, so a scan that let events run
+    // can tell the list moved under it.
+    quint64 m_generation = 0;
+    int m_ownListChange = 0;
+    int m_programmaticEdit = 0;
+    // Enter and leaving the box make the combo box select an entry equal to the
+    // text; that is not the user choosing an entry, so no Click.
+    int m_quietActivation = 0;
+};
