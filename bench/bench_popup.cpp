@@ -106,14 +106,25 @@ void BM_PopupURLAllowed(benchmark::State& state)
 }
 BENCHMARK(BM_PopupURLAllowed)->Unit(benchmark::kMillisecond);
 
+// Addresses of a's that almost match: every asterisk has to be retried along the
+// whole address. A backtracking matcher would take exponential time here.
 void BM_ManyAsterisksLongAddress(benchmark::State& state)
 {
     const QString address = QString(int(state.range(0)), QLatin1Char('a'));
-    const PopupPattern pattern(QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"));
+    const PopupPattern pattern(QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b*"));
     for (auto _ : state)
         benchmark::DoNotOptimize(pattern.match(address));
 }
 BENCHMARK(BM_ManyAsterisksLongAddress)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_LongRunAfterAsteriskLongAddress(benchmark::State& state)
+{
+    const QString address = QString(int(state.range(0)), QLatin1Char('a'));
+    const PopupPattern pattern(QStringLiteral("*aaaaaaaaaaaaaaaaaaab*"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pattern.match(address));
+}
+BENCHMARK(BM_LongRunAfterAsteriskLongAddress)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

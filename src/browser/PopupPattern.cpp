@@ -114,33 +114,53 @@ bool PopupPattern::matchTokens(const QString& address) const
     if (m_hasStar ? n < m_fixedLength : n != m_fixedLength)
         return false;
 
-    // Every token but the asterisk takes exactly one character, so on a mismatch it is
-    // enough to let the last asterisk take one character more and retry from there:
-    // an earlier asterisk could not place the rest anywhere the last one cannot.
     const char16_t* a = reinterpret_cast<const char16_t*>(address.constData());
     const Token* tok = m_tokens.data();
     const size_t m = m_tokens.size();
-    qsizetype i = 0;
-    size_t p = 0;
-    size_t starP = SIZE_MAX;
-    qsizetype starI = 0;
-    while (i < n) {
-        if (p < m && tok[p].kind == Token::Star) {
+
+    // Every token but the asterisk takes exactly one character, so what comes before
+    // the first asterisk must sit at the start of the address and what comes after
+    // the last one at its end. Checking those first settles most addresses at once.
+    size_t head = 0;
+    while (head < m && tok[head].kind != Token::Star) {
+        if (!accepts(tok[head], a[head]))
+            return false;
+        ++head;
+    }
+    if (head == m)
+        return true; // no asterisk: the length check made the rest sure
+    size_t tail = m;
+    qsizetype end = n;
+    while (tok[tail - 1].kind != Token::Star) {
+        --tail;
+        --end;
+        if (!accepts(tok[tail], a[end]))
+            return false;
+    }
+
+    // Between them the tokens start and end with an asterisk. On a mismatch it is
+    // enough to let the last asterisk seen take one character more and retry from
+    // there: an earlier asterisk could not place the rest anywhere the last one
+    // cannot. So the cost stays below (address length) x (pattern length).
+    qsizetype i = qsizetype(head);
+    size_t p = head;
+    size_t starP = head;
+    qsizetype starI = i;
+    while (i < end) {
+        if (p < tail && tok[p].kind == Token::Star) {
             starP = p++;
             starI = i;
-        } else if (p < m && accepts(tok[p], a[i])) {
+        } else if (p < tail && accepts(tok[p], a[i])) {
             ++i;
             ++p;
-        } else if (starP != SIZE_MAX) {
+        } else {
             p = starP + 1;
             i = ++starI;
-        } else {
-            return false;
         }
     }
-    while (p < m && tok[p].kind == Token::Star)
+    while (p < tail && tok[p].kind == Token::Star)
         ++p;
-    return p == m;
+    return p == tail;
 }
 
 PopupPattern::Result PopupPattern::match(const QString& address) const

@@ -87,7 +87,10 @@ TEST_F(BlockedURLsEditor, ShowsNonEmptyEntriesWithDesignCaptions)
 
 TEST_F(BlockedURLsEditor, TakesButtonCaptionsAndMessageFromTheLanguageFile)
 {
-    const QString previous = CurrentLanguage;
+    struct LanguageGuard {
+        QString previous = CurrentLanguage;
+        ~LanguageGuard() { CurrentLanguage = previous; }
+    } guard;
     CurrentLanguage = QStringLiteral("Testish");
     folder.write("AppData/Languages/Testish.ini",
                  "[frmBlockedURLs]\r\ncmdBlock=&Sperren\r\ncmdSaveList=\r\nsPatternMatch=Schon drin!\r\n"
@@ -101,7 +104,6 @@ TEST_F(BlockedURLsEditor, TakesButtonCaptionsAndMessageFromTheLanguageFile)
     block("http://x/");
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().first().text, "Schon drin!");
-    CurrentLanguage = previous;
 }
 
 TEST_F(BlockedURLsEditor, EnablesButtonsFromTextAndSelection)
