@@ -1,4 +1,4 @@
-#include "dialogs/Twips.h"
+#include "dialogs/DialogTwips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,7 +22,7 @@ int convert(int twips, qreal dpi)
 
 } // namespace
 
-namespace Twips {
+namespace DialogTwips {
 
 int toPixelsX(int twips, const QWidget* widget)
 {
@@ -46,4 +46,4 @@ QRect toPixels(int left, int top, int width, int height, const QWidget* widget)
     return QRect(QPoint(toPixelsX(left, widget), toPixelsY(top, widget)), toPixels(width, height, widget));
 }
 
-} // namespace Twips
+} // namespace DialogTwips

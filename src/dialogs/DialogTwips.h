@@ -1,5 +1,5 @@
 #pragma once
-// Window and control sizes are designed in twips (1/1440 inch). These turn them into
+// The dialogs' sizes are designed in twips (1/1440 inch). These turn them into
 // pixels at the resolution of the screen a widget is on (the primary screen while it
 // has none yet): 15 twips per pixel at 96 dots per inch.
 
@@ -9,11 +9,11 @@
 
 class QWidget;
 
-namespace Twips {
+namespace DialogTwips {
 
 int toPixelsX(int twips, const QWidget* widget);
 int toPixelsY(int twips, const QWidget* widget);
 QSize toPixels(int width, int height, const QWidget* widget);
 QRect toPixels(int left, int top, int width, int height, const QWidget* widget);
 
-} // namespace Twips
+} // namespace DialogTwips
