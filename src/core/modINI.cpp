@@ -187,8 +187,10 @@ bool WriteINI(const QString& Section, const QString& Key, const QString& Value, 
             lines.insert(lastContent + 1, newLine);
     }
 
+    // Unbuffered, so that a short write shows in write()'s count instead of being
+    // lost inside commit().
     QSaveFile out(File);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     QByteArray data;
     for (const QString& l : lines) {

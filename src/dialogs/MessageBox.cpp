@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 namespace {
-MessageBox::Responder& responder()
+MessageBox::Responder& currentResponder()
 {
     static MessageBox::Responder r;
     return r;
@@ -27,15 +27,20 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
 
 void MessageBox::setResponder(Responder r)
 {
-    responder() = std::move(r);
+    currentResponder() = std::move(r);
+}
+
+MessageBox::Responder MessageBox::responder()
+{
+    return currentResponder();
 }
 
 MessageBox::Result MessageBox::show(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                                     const QString& title)
 {
     const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
-    if (responder())
-        return responder()(Request{text, caption, icon, buttons});
+    if (currentResponder())
+        return currentResponder()(Request{text, caption, icon, buttons});
 
     QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
     switch (buttons) {

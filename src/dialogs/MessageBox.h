@@ -32,4 +32,5 @@ public:
 
     // While a responder is set, no box shows; the responder answers instead.
     static void setResponder(Responder responder);
+    static Responder responder();
 };

@@ -4,6 +4,7 @@ namespace test_support {
 
 MessageBoxRecorder::MessageBoxRecorder(MessageBox::Result defaultAnswer)
     : m_default(defaultAnswer)
+    , m_previous(MessageBox::responder())
 {
     MessageBox::setResponder([this](const MessageBox::Request& r) {
         m_shown << r;
@@ -17,7 +18,7 @@ MessageBoxRecorder::MessageBoxRecorder(MessageBox::Result defaultAnswer)
 
 MessageBoxRecorder::~MessageBoxRecorder()
 {
-    MessageBox::setResponder({});
+    MessageBox::setResponder(m_previous);
 }
 
 SoundRecorder::SoundRecorder()

@@ -25,6 +25,7 @@ public:
 
 private:
     MessageBox::Result m_default;
+    MessageBox::Responder m_previous;
     std::deque<MessageBox::Result> m_answers;
     QList<MessageBox::Request> m_shown;
 };

@@ -1,0 +1,29 @@
+// Corvane, the browser.
+
+#include "frame/modMain.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    // The engine's renderer sandbox cannot run for root. Turn it off there, and
+    // only there, and say so once.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        std::fprintf(stderr, "Corvane: running as root, so the web engine's renderer sandbox is off.\n");
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    QApplication::setOrganizationName(QStringLiteral("Corvane"));
+
+    // The command line is one text: the arguments joined by single blanks.
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    Main(args.join(QLatin1Char(' ')));
+    return QApplication::exec();
+}

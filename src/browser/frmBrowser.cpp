@@ -1,0 +1,321 @@
+#include "browser/frmBrowser.h"
+
+#include "browser/BrowserHost.h"
+#include "browser/WebBrowser.h"
+#include "browser/modPopup.h"
+#include "dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kStatusBarTwips = 255;
+constexpr int kCatcherNudgeTwips = 45;
+constexpr int kPopupExtraWidthTwips = 850;
+constexpr int kPopupExtraHeightTwips = 885;
+
+qulonglong nextHandle()
+{
+    static qulonglong handle = 1000;
+    return ++handle;
+}
+
+// The two status icons: a padlock for a secure page, a crossed eye-like mark for a
+// page whose cookies the privacy policy refused.
+QPixmap statusIcon(bool lock)
+{
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (lock) {
+        p.setPen(QPen(QColor(120, 90, 10), 1.6));
+        p.drawArc(QRectF(3.5, 1, 7, 8), 0, 180 * 16);
+        p.fillRect(QRectF(2, 6, 10, 7), QColor(214, 170, 40));
+    } else {
+        p.setPen(QPen(QColor(40, 60, 160), 1.4));
+        p.drawEllipse(QRectF(1.5, 3.5, 11, 7));
+        p.setPen(QPen(QColor(200, 30, 30), 1.8));
+        p.drawLine(QPointF(2, 12), QPointF(12, 2));
+    }
+    return pm;
+}
+
+} // namespace
+
+frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
+    : QMdiSubWindow(parent)
+    , m_host(host)
+    , m_handle(nextHandle())
+{
+    setObjectName(QStringLiteral("frmBrowser"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_client = new QWidget(this);
+    setWidget(m_client);
+    m_client->installEventFilter(this);
+
+    m_browser = new WebBrowser(m_client);
+    m_status = new QStatusBar(m_client);
+    m_status->setObjectName(QStringLiteral("StatusBar1"));
+    m_status->setSizeGripEnabled(false);
+    m_panelText = new QLabel(m_status);
+    m_panelPrivacy = new QLabel(m_status);
+    m_panelSecure = new QLabel(m_status);
+    m_panelPrivacy->setPixmap(statusIcon(false));
+    m_panelPrivacy->setToolTip(tr("This page's cookies were restricted by the privacy policy"));
+    m_panelSecure->setPixmap(statusIcon(true));
+    m_panelSecure->setToolTip(tr("Secure connection"));
+    m_status->addWidget(m_panelText, 1);
+    m_status->addPermanentWidget(m_panelPrivacy);
+    m_status->addPermanentWidget(m_panelSecure);
+    m_panelPrivacy->hide();
+    m_panelSecure->hide();
+
+    m_maxCatch = new QTimer(this);
+    m_maxCatch->setObjectName(QStringLiteral("tmrMaxCatch"));
+    m_maxCatch->setInterval(750);
+    connect(m_maxCatch, &QTimer::timeout, this, &frmBrowser::onMaxCatchTick);
+
+    resize(twips(8145, false), twips(5790, true));
+
+    connect(m_browser, &WebBrowser::BeforeNavigate2, this, &frmBrowser::onBeforeNavigate, Qt::DirectConnection);
+    connect(m_browser, &WebBrowser::NewWindow2, this, &frmBrowser::onNewWindow, Qt::DirectConnection);
+    connect(m_browser, &WebBrowser::WindowClosing, this, &frmBrowser::onWindowClosing, Qt::DirectConnection);
+    connect(m_browser, &WebBrowser::TitleChange, this, &frmBrowser::onTitleChange);
+    connect(m_browser, &WebBrowser::GotFocus, this, &frmBrowser::onGotFocus);
+    connect(m_browser, &WebBrowser::StatusTextChange, this,
+            [this](const QString& text) { m_panelText->setText(QStringLiteral(" ") + text); });
+    connect(m_browser, &WebBrowser::SetSecureLockIcon, this, [this](int level) { m_panelSecure->setVisible(level > 0); });
+    connect(m_browser, &WebBrowser::PrivacyImpactedStateChange, m_panelPrivacy, &QLabel::setVisible);
+    connect(m_browser, &WebBrowser::NavigateComplete2, this, [this] {
+        m_host->AddAddressItem(m_browser->LocationURL(), m_host->ActiveBrowser() == this);
+    });
+    connect(m_browser, &WebBrowser::DocumentComplete, this, [this] {
+        if (m_host->MaximizeCatcher())
+            m_maxCatch->start();
+        else
+            m_maxCatch->stop();
+    });
+
+    // The window sees key presses before the page does (Ctrl+N).
+    qApp->installEventFilter(this);
+}
+
+frmBrowser::~frmBrowser()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString frmBrowser::Key() const
+{
+    return QStringLiteral("X") + QString::number(m_handle);
+}
+
+int frmBrowser::twips(int value, bool vertical) const
+{
+    const int dpi = vertical ? logicalDpiY() : logicalDpiX();
+    return qRound(value * (dpi > 0 ? dpi : 96) / 1440.0);
+}
+
+void frmBrowser::Load()
+{
+    if (!StartingAddress.isEmpty()) {
+        const QString address = StartingAddress;
+        setWindowTitle(address);
+        m_browser->Navigate(address);
+        m_host->SetAddressText(address);
+        StartingAddress.clear();
+    }
+    m_host->AddTab(Key(), QStringLiteral("Loading..."));
+    m_host->RefreshToolbar();
+}
+
+void frmBrowser::Resize()
+{
+    const QSize client = m_client->size();
+    const int statusHeight = twips(kStatusBarTwips, true);
+    m_browser->setGeometry(0, 0, client.width(), qMax(0, client.height() - statusHeight));
+    m_status->setGeometry(0, client.height() - statusHeight, client.width(), statusHeight);
+    QCoreApplication::processEvents();
+}
+
+bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) {
+        // Run after the resize is through, since Resize lets pending messages run.
+        QMetaObject::invokeMethod(this, &frmBrowser::Resize, Qt::QueuedConnection);
+        const QSize client = m_client->size();
+        const int statusHeight = twips(kStatusBarTwips, true);
+        m_browser->setGeometry(0, 0, client.width(), qMax(0, client.height() - statusHeight));
+        m_status->setGeometry(0, client.height() - statusHeight, client.width(), statusHeight);
+        return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w && (w == this || isAncestorOf(w)) && key->key() == Qt::Key_N
+            && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                // Keep the frame's own Ctrl+N shortcut from taking the key.
+                event->accept();
+                return true;
+            }
+            m_host->NewBrowserWindow(m_browser->LocationURL(), 0);
+            return true;
+        }
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void frmBrowser::closeEvent(QCloseEvent* event)
+{
+    QMdiSubWindow::closeEvent(event);
+    if (event->isAccepted() && !m_unloaded) {
+        m_unloaded = true;
+        m_maxCatch->stop();
+        m_host->RemoveTab(Key());
+        m_host->RefreshToolbar();
+    }
+}
+
+QString frmBrowser::TrimBlanks(const QString& text)
+{
+    int start = 0;
+    int end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' '))
+        ++start;
+    while (end > start && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString frmBrowser::TabText(const QString& title)
+{
+    QString proper = TrimBlanks(title).toLower();
+    bool wordStart = true;
+    for (QChar& c : proper) {
+        if (c.isSpace()) {
+            wordStart = true;
+        } else {
+            if (wordStart)
+                c = c.toUpper();
+            wordStart = false;
+        }
+    }
+    // One left-to-right pass: three blanks become two, four become two.
+    return proper.replace(QStringLiteral("  "), QStringLiteral(" "));
+}
+
+QString frmBrowser::TabCaption(const QString& title)
+{
+    const QString text = TabText(title);
+    return text.size() > 10 ? text.left(10) + QStringLiteral("...") : text;
+}
+
+void frmBrowser::onTitleChange(const QString& title)
+{
+    const QString trimmed = TrimBlanks(title);
+    setWindowTitle(trimmed);
+    m_host->SetTab(Key(), TabCaption(title), trimmed);
+}
+
+void frmBrowser::onGotFocus()
+{
+    if (m_host->TabPressed(Key()))
+        return;
+    m_host->PressTab(Key());
+    const QString location = m_browser->LocationURL();
+    if (!location.isEmpty())
+        m_host->SetAddressText(location);
+    m_host->RefreshToolbar();
+}
+
+void frmBrowser::onMaxCatchTick()
+{
+    m_maxCatch->stop();
+    const QSize client = m_client->size();
+    const int nudge = twips(kCatcherNudgeTwips, false);
+    m_browser->setGeometry(nudge, nudge, client.width(), qMax(0, client.height() - twips(kStatusBarTwips, true)));
+    Resize();
+    QCoreApplication::processEvents();
+}
+
+void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
+{
+    if (Popup) {
+        if (m_host->SmartPopupKiller()) {
+            bool allowed = true;
+            try {
+                allowed = PopupURLAllowed(url, cancel);
+            } catch (...) {
+                // A failure inside the test closes the popup without the cancel flag.
+                allowed = false;
+            }
+            if (!allowed) {
+                close();
+                return;
+            }
+        }
+        const QSize client = m_client->size();
+        const int statusHeight = twips(kStatusBarTwips, true);
+        const QRect control = m_browser->geometry();
+        if (control.width() != client.width() || control.height() != client.height() - statusHeight) {
+            // The page asked for a window of its own size: fit the window around it.
+            showNormal();
+            setGeometry(control.left(), control.top(), control.width() + twips(kPopupExtraWidthTwips, false),
+                        control.height() + twips(kPopupExtraHeightTwips, true));
+        }
+        m_browser->setGeometry(0, 0, m_client->width(), qMax(0, m_client->height() - statusHeight));
+        Resize();
+        m_host->SetAddressText(url);
+        Popup = false;
+    }
+    if (!m_browser->HasDocument()) {
+        if (url == QLatin1String("http:///") || url.isEmpty())
+            cancel = true;
+    } else {
+        m_browser->ClearDocument();
+    }
+    flags = m_host->brwFlags();
+}
+
+void frmBrowser::onNewWindow(WebBrowser*& ppDisp, bool& cancel)
+{
+    QCoreApplication::processEvents();
+    if (m_host->KillPopups()) {
+        cancel = true;
+        return;
+    }
+    auto* popup = new frmBrowser(m_host);
+    m_host->AddPopupWindow(popup);
+    ppDisp = popup->brwWebBrowser();
+    popup->Popup = true;
+    ppDisp->setRegisterAsBrowser(true);
+    ppDisp->setSilent(m_host->SuppressScriptErrors());
+    popup->show();
+    cancel = false;
+}
+
+void frmBrowser::onWindowClosing(bool& cancel)
+{
+    const auto answer = MessageBox::show(this,
+                                         QStringLiteral("This window is attempting to close itself!\r\nDo you want to allow this?"),
+                                         MessageBox::Buttons::YesNo, MessageBox::Icon::Question,
+                                         QStringLiteral("Allow Window Close?"));
+    if (answer == MessageBox::Yes) {
+        cancel = false;
+        close();
+    } else {
+        cancel = true;
+    }
+}
+
+bool frmBrowser::PrivacyPanelVisible() const { return !m_panelPrivacy->isHidden(); }
+bool frmBrowser::SecurePanelVisible() const { return !m_panelSecure->isHidden(); }
+QString frmBrowser::StatusText() const { return m_panelText->text(); }

@@ -1,0 +1,76 @@
+#pragma once
+// A browser window: a child window of the frame that shows one page in its
+// control brwWebBrowser, with a three-panel status bar below it. It keeps its tab
+// button and the address bar in step with its page, examines the first navigation
+// of windows that pages opened (popup control), asks before a page closes it, and
+// carries the maximize catcher.
+
+#include <QMdiSubWindow>
+#include <QString>
+
+class BrowserHost;
+class QLabel;
+class QStatusBar;
+class QTimer;
+class WebBrowser;
+
+class frmBrowser : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    explicit frmBrowser(BrowserHost* host, QWidget* parent = nullptr);
+    ~frmBrowser() override;
+
+    // Set by whoever creates the window, before Load.
+    QString StartingAddress; // opened by Load, then emptied
+    bool Popup = false;      // opened for a page; its first navigation not yet examined
+
+    // Navigates to StartingAddress (when set) and adds the window's tab button.
+    void Load();
+
+    WebBrowser* brwWebBrowser() const { return m_browser; }
+    QStatusBar* StatusBar1() const { return m_status; }
+    QTimer* tmrMaxCatch() const { return m_maxCatch; }
+    // A number unique among the open windows, fixed for the window's life.
+    qulonglong Handle() const { return m_handle; }
+    // The key of its tab button: "X" + Handle.
+    QString Key() const;
+
+    // Puts the control at 0,0 over the client area less the status bar.
+    void Resize();
+
+    // The tab texts of a page title: proper case, pairs of blanks folded in one
+    // pass; the caption is cut to 10 characters plus "...".
+    static QString TrimBlanks(const QString& text);
+    static QString TabText(const QString& title);
+    static QString TabCaption(const QString& title);
+
+    // Status bar panels 2 (privacy restricted) and 3 (secure connection).
+    bool PrivacyPanelVisible() const;
+    bool SecurePanelVisible() const;
+    QString StatusText() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onBeforeNavigate(const QString& url, int& flags, bool& cancel);
+    void onNewWindow(WebBrowser*& ppDisp, bool& cancel);
+    void onWindowClosing(bool& cancel);
+    void onTitleChange(const QString& title);
+    void onGotFocus();
+    void onMaxCatchTick();
+    int twips(int value, bool vertical) const;
+
+    BrowserHost* m_host;
+    qulonglong m_handle;
+    QWidget* m_client = nullptr;
+    WebBrowser* m_browser = nullptr;
+    QStatusBar* m_status = nullptr;
+    QLabel* m_panelText = nullptr;
+    QLabel* m_panelPrivacy = nullptr;
+    QLabel* m_panelSecure = nullptr;
+    QTimer* m_maxCatch = nullptr;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,138 @@
+#pragma once
+// The frame: a multiple-document window whose children are the browser windows,
+// with the menu bar, the cool bar (tool bars, address bar, links, tab strip, icon)
+// and the two side bars. It is the BrowserHost of every browser window.
+
+#include "browser/BrowserHost.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class brwURL;
+class CoolBar;
+class QActionGroup;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QVBoxLayout;
+class TabStrip;
+
+class frmMain : public QMainWindow, public BrowserHost
+{
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The one frame of the program, or null before it is made and after it is gone.
+    static frmMain* instance();
+
+    // --- BrowserHost
+    bool KillPopups() const override;
+    bool SmartPopupKiller() const override;
+    bool MaximizeCatcher() const override;
+    bool SuppressScriptErrors() const override;
+    int brwFlags() const override { return m_brwFlags; }
+    frmBrowser* ActiveBrowser() const override;
+    void SetAddressText(const QString& text) override;
+    void AddAddressItem(const QString& address, bool showText) override;
+    void AddTab(const QString& key, const QString& caption) override;
+    void SetTab(const QString& key, const QString& caption, const QString& toolTip) override;
+    bool TabPressed(const QString& key) const override;
+    void PressTab(const QString& key) override;
+    void RemoveTab(const QString& key) override;
+    void RefreshToolbar() override;
+    void NewBrowserWindow(const QString& address, int windowState) override;
+    void AddPopupWindow(frmBrowser* window) override;
+
+    // --- life cycle
+    // The load sequence: view settings and band layout restored, the frame shown,
+    // the splash, the popup list, then the command line opened.
+    void Load(const QString& commandLine);
+    // Menu captions, tool tips and the address band caption from the language file.
+    void ApplyLanguage();
+    // Restores the view and tool settings; stops at the first value that does not
+    // convert, leaving the later items in their design states.
+    void LoadViewSettings();
+    void RestoreBandLayout();
+    void SaveBandLayout();
+    // File > Exit: a close that asks the exit question.
+    void Exit();
+    bool ExitRequested() const { return m_exitRequested; }
+    // A close from the frame's close box or window menu, as the window system sends it.
+    void CloseBox();
+    // A close the system started (session end, signals): never asks.
+    void SystemClose();
+
+    // --- window manager
+    void NavigateActive(const QString& address);
+    int NewWindowState() const;
+    QList<frmBrowser*> BrowserWindows() const;
+    frmBrowser* BrowserByKey(const QString& key) const;
+
+    // Recomputes brwFlags from the two History items.
+    void RecomputeBrwFlags();
+
+    // --- parts that tests and other modules reach by name
+    QMdiArea* MdiArea() const { return m_mdi; }
+    brwURL* AddressBar() const { return m_address; }
+    TabStrip* Tabs() const { return m_tabs; }
+    CoolBar* CoolBar1() const { return m_coolBar; }
+    QToolBar* Functions() const { return m_tbFunctions; }
+    QToolBar* BrowserButtons() const { return m_tbBrowser; }
+    QWidget* SearchBar1() const { return m_searchBar; }
+    QWidget* FavoritesBar1() const { return m_favoritesBar; }
+    // The menu item or tool button action of that object name (menus by their
+    // "mnu" names, tool buttons by their keys).
+    QAction* Item(const QString& name) const { return m_items.value(name); }
+    QMenu* Menu(const QString& name) const { return m_menus.value(name); }
+    QStringList MenuItemNames() const { return m_menuOrder; }
+
+    // --- commands of the window manager
+    void CloseActive();
+    void CloseAll();
+    void TabClick(const QString& key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbars();
+    void buildCoolBar();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
+                     const QKeySequence& shortcut = QKeySequence(), bool checkable = false, bool checked = false);
+    QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
+    QAction* addButton(QToolBar* bar, const QString& key, const QString& toolTip, const QIcon& icon,
+                       bool checkable = false);
+    void onWindowMenuOpening();
+    void fillOpenBrowsers();
+    void applyAddressBarWidthRule();
+
+    QMdiArea* m_mdi = nullptr;
+    CoolBar* m_coolBar = nullptr;
+    QVBoxLayout* m_frameLayout = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QToolBar* m_tbFunctions = nullptr;
+    QToolBar* m_tbBrowser = nullptr;
+    QToolBar* m_tbLinks = nullptr;
+    TabStrip* m_tabs = nullptr;
+    brwURL* m_address = nullptr;
+    QLabel* m_pctIcon = nullptr;
+    QWidget* m_searchBar = nullptr;
+    QWidget* m_favoritesBar = nullptr;
+
+    QHash<QString, QAction*> m_items;
+    QHash<QString, QMenu*> m_menus;
+    QStringList m_menuOrder;
+    int m_brwFlags = 0;
+    bool m_exitRequested = false;
+    bool m_systemClose = false;
+    bool m_closeBoxPending = false;
+    bool m_shutDown = false;
+};

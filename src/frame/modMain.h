@@ -1,0 +1,10 @@
+#pragma once
+// The main program's start: settings file, interface language, the frame.
+
+#include <QString>
+
+// Sets SettingsFile and CurrentLanguage, loads the frame (its load sequence opens
+// the first window for commandLine) and applies the interface language. Called
+// again after the options changed the language: the frame then stays as it is and
+// only the language is applied again.
+void Main(const QString& commandLine = QString());

@@ -1,0 +1,52 @@
+#pragma once
+// A frame in a temporary program folder, with the loopback server, message boxes
+// answered by a recorder, and the web engine on an off-the-record profile.
+
+#include "browser/BrowserProfile.h"
+#include "browser/WebBrowser.h"
+#include "browser/frmBrowser.h"
+#include "frame/frmMain.h"
+#include "support/HttpServer.h"
+#include "support/Recorders.h"
+#include "support/TempProgramFolder.h"
+
+#include <QMdiArea>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BrowserProfile::setOffTheRecord(true);
+        frame = new frmMain;
+        frame->resize(1000, 700);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        for (frmBrowser* w : frame->BrowserWindows())
+            delete w;
+        delete frame;
+        QCoreApplication::processEvents();
+    }
+
+    // Runs the event loop until the condition holds (or 20 s passed).
+    template <typename F>
+    static bool waitFor(F condition, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    bool waitForTitle(frmBrowser* w, const QString& title)
+    {
+        return waitFor([&] { return w && w->windowTitle() == title; });
+    }
+
+    test_support::TempProgramFolder folder;
+    test_support::MessageBoxRecorder boxes{MessageBox::No};
+    test_support::HttpServer server;
+    frmMain* frame = nullptr;
+};

@@ -1,0 +1,210 @@
+#include "FrameFixture.h"
+
+#include "controls/brwURL.h"
+#include "core/Settings.h"
+#include "core/modINI.h"
+#include "frame/TabStrip.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+TEST(TitleRules, TabCaptionAndToolTip)
+{
+    const struct {
+        const char* title;
+        const char* caption;
+        const char* trimmed;
+    } cases[] = {
+        {"  my   home page ", "My  Home P...", "my   home page"},
+        {"abcdefghij", "Abcdefghij", "abcdefghij"},   // exactly ten: whole
+        {"abcdefghijk", "Abcdefghij...", "abcdefghijk"},
+        {"HELLO world", "Hello Worl...", "HELLO world"},
+        {"a    b", "A  B", "a    b"},                 // four blanks fold to two in one pass
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(frmBrowser::TabCaption(c.title), QString::fromLatin1(c.caption)) << c.title;
+        EXPECT_EQ(frmBrowser::TrimBlanks(c.title), QString::fromLatin1(c.trimmed)) << c.title;
+    }
+}
+
+TEST_F(FrameTest, PageTitleNamesWindowTabAndToolTip)
+{
+    server.serveHtml("/t", "<html><head><title>Hello Wonderful World</title></head><body>x</body></html>");
+    frame->NewBrowserWindow(server.url("/t"), frame->NewWindowState());
+    frmBrowser* w = frame->ActiveBrowser();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(frame->Tabs()->Button(w->Key())->text(), "Loading...");
+    ASSERT_TRUE(waitForTitle(w, "Hello Wonderful World"));
+    QAction* tab = frame->Tabs()->Button(w->Key());
+    EXPECT_EQ(tab->text(), "Hello Wond...");
+    EXPECT_EQ(tab->toolTip(), "Hello Wonderful World");
+    EXPECT_TRUE(w->Key().startsWith('X'));
+}
+
+TEST_F(FrameTest, FirstWindowMaximisedLaterOnesNormal)
+{
+    server.serveHtml("/a", "<title>A</title>");
+    frame->NewBrowserWindow(server.url("/a"), frame->NewWindowState());
+    ASSERT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_TRUE(frame->BrowserWindows()[0]->isMaximized());
+    frame->NewBrowserWindow(server.url("/a"), frame->NewWindowState());
+    ASSERT_EQ(frame->BrowserWindows().size(), 2);
+    EXPECT_FALSE(frame->BrowserWindows()[1]->isMaximized());
+    EXPECT_EQ(frame->Tabs()->Count(), 2);
+}
+
+TEST_F(FrameTest, NavigateActiveWithoutWindowOpensMaximisedOne)
+{
+    server.serveHtml("/n", "<title>N</title>");
+    frame->NavigateActive(server.url("/n"));
+    ASSERT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_TRUE(frame->BrowserWindows()[0]->isMaximized());
+    EXPECT_TRUE(server.waitForRequest("/n"));
+    // With a window open, the same window shows the next address.
+    server.serveHtml("/m", "<title>M</title>");
+    frame->NavigateActive(server.url("/m"));
+    EXPECT_TRUE(server.waitForRequest("/m"));
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+}
+
+TEST_F(FrameTest, EmptyAddressOpensHomePageAndEmptyHomeNavigatesNowhere)
+{
+    server.serveHtml("/home", "<title>Home</title>");
+    WriteINI("Settings", "Home-URL", server.url("/home"), SettingsFile);
+    frame->NewBrowserWindow(QString(), 2);
+    EXPECT_TRUE(server.waitForRequest("/home"));
+
+    WriteINI("Settings", "Home-URL", "", SettingsFile);
+    frame->NewBrowserWindow(QString(), 0);
+    frmBrowser* w = frame->BrowserWindows().last();
+    QTest::qWait(300);
+    EXPECT_TRUE(w->brwWebBrowser()->LocationURL().isEmpty());
+    EXPECT_EQ(frame->Tabs()->Button(w->Key())->text(), "Loading...");
+}
+
+TEST_F(FrameTest, PopupOpensSecondWindowAndKillPopupsSuppressesIt)
+{
+    server.serveHtml("/opener", "<title>Opener</title><script>window.open('/popup', '_blank');</script>");
+    server.serveHtml("/popup", "<title>Popup</title>");
+
+    frame->NewBrowserWindow(server.url("/opener"), 2);
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
+    frmBrowser* popup = frame->BrowserWindows()[1];
+    EXPECT_TRUE(server.waitForRequest("/popup"));
+    ASSERT_TRUE(waitForTitle(popup, "Popup"));
+    EXPECT_FALSE(popup->Popup); // the first navigation was examined
+    EXPECT_TRUE(popup->brwWebBrowser()->RegisterAsBrowser());
+    EXPECT_EQ(frame->Tabs()->Count(), 2);
+
+    for (frmBrowser* w : frame->BrowserWindows())
+        w->close();
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+
+    frame->Item("mnuToolsKillPopUps")->setChecked(true);
+    frame->NewBrowserWindow(server.url("/opener"), 2);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
+    QTest::qWait(500);
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_EQ(frame->Tabs()->Count(), 1);
+    EXPECT_EQ(server.requestCount("/popup"), 1);
+}
+
+TEST_F(FrameTest, WindowCloseAsksAndNoKeepsTheWindow)
+{
+    server.serveHtml("/c", "<title>C</title>");
+    frame->NewBrowserWindow(server.url("/c"), 2);
+    frmBrowser* w = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(w, "C"));
+    const QString key = w->Key();
+
+    boxes.queueAnswer(MessageBox::No);
+    w->brwWebBrowser()->page()->runJavaScript("window.close()");
+    ASSERT_TRUE(waitFor([&] { return boxes.shown().size() == 1; }));
+    EXPECT_EQ(boxes.shown()[0].text, "This window is attempting to close itself!\r\nDo you want to allow this?");
+    EXPECT_EQ(boxes.shown()[0].title, "Allow Window Close?");
+    EXPECT_EQ(boxes.shown()[0].buttons, MessageBox::Buttons::YesNo);
+    QTest::qWait(200);
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+
+    boxes.queueAnswer(MessageBox::Yes);
+    w->brwWebBrowser()->page()->runJavaScript("window.close()");
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+    EXPECT_EQ(frame->Tabs()->Button(key), nullptr);
+}
+
+TEST_F(FrameTest, FirstNavigationToEmptyHostIsCancelledLaterOnesAreNot)
+{
+    frame->NewBrowserWindow("http:///", 2);
+    frmBrowser* w = frame->ActiveBrowser();
+    ASSERT_TRUE(w);
+    QTest::qWait(300);
+    EXPECT_FALSE(w->brwWebBrowser()->HasDocument());
+
+    // Once a page shows, the handler no longer cancels that address.
+    server.serveHtml("/p", "<title>P</title>");
+    w->brwWebBrowser()->Navigate(server.url("/p"));
+    ASSERT_TRUE(waitForTitle(w, "P"));
+    bool cancelled = true;
+    QObject::connect(w->brwWebBrowser(), &WebBrowser::BeforeNavigate2, w,
+            [&](const QString&, int&, bool& cancel) { cancelled = cancel; }, Qt::DirectConnection);
+    w->brwWebBrowser()->Navigate("http:///");
+    EXPECT_FALSE(cancelled);
+}
+
+TEST_F(FrameTest, TabClickRestoresMinimisedWindowAndCloseAllClosesEverything)
+{
+    server.serveHtml("/1", "<title>One</title>");
+    server.serveHtml("/2", "<title>Two</title>");
+    frame->NewBrowserWindow(server.url("/1"), 0);
+    frame->NewBrowserWindow(server.url("/2"), 0);
+    frmBrowser* first = frame->BrowserWindows()[0];
+    frmBrowser* second = frame->BrowserWindows()[1];
+    ASSERT_TRUE(waitForTitle(first, "One"));
+    first->showMinimized();
+    frame->MdiArea()->setActiveSubWindow(second);
+
+    frame->Tabs()->Button(first->Key())->trigger();
+    EXPECT_FALSE(first->isMinimized());
+    EXPECT_EQ(frame->ActiveBrowser(), first);
+    EXPECT_TRUE(frame->Tabs()->Pressed(first->Key()));
+    EXPECT_FALSE(frame->Tabs()->Pressed(second->Key()));
+    EXPECT_EQ(frame->AddressBar()->Text(), server.url("/1"));
+
+    frame->Item("mnuFileCloseAll")->trigger();
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+    EXPECT_EQ(frame->Tabs()->Count(), 0);
+}
+
+TEST_F(FrameTest, NavigationCompletePutsAddressOnTopOfAddressList)
+{
+    server.serveHtml("/x", "<title>X</title>");
+    server.serveHtml("/y", "<title>Y</title>");
+    frame->NewBrowserWindow(server.url("/x"), 2);
+    frmBrowser* w = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(w, "X"));
+    w->brwWebBrowser()->Navigate(server.url("/y"));
+    ASSERT_TRUE(waitForTitle(w, "Y"));
+    ASSERT_GE(frame->AddressBar()->ListCount(), 2);
+    EXPECT_EQ(frame->AddressBar()->List(0), server.url("/y"));
+    EXPECT_EQ(frame->AddressBar()->List(1), server.url("/x"));
+}
+
+TEST_F(FrameTest, WindowMenuEnablingFollowsActiveWindow)
+{
+    QMenu* menu = frame->Menu("mnuWindow");
+    emit menu->aboutToShow();
+    EXPECT_FALSE(frame->Item("mnuWindowCascade")->isEnabled());
+    EXPECT_TRUE(frame->Item("mnuWindowNewWindow")->isEnabled());
+    server.serveHtml("/w", "<title>W</title>");
+    frame->NewBrowserWindow(server.url("/w"), 2);
+    emit menu->aboutToShow();
+    for (const char* n : {"mnuWindowMinimizeAll", "mnuWindowRestoreAll", "mnuWindowCascade", "mnuWindowTileHorizontal",
+                          "mnuWindowTileVertical", "mnuWindowCloseAll"})
+        EXPECT_TRUE(frame->Item(n)->isEnabled()) << n;
+}
+
+} // namespace
