@@ -5,6 +5,8 @@
 #include "frame/Twips.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QSet>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -124,6 +126,17 @@ TEST_F(CoolBarWindow, LaysOutTheDesignedBands)
     EXPECT_GE(address.left() - bar->gripperRect(3).right(), bar->fontMetrics().horizontalAdvance("Address:"));
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(bar->bandChild(i)->geometry(), bar->childRect(i)) << bar->bandKey(i).toStdString();
+
+    // The caption is painted in the room left for it.
+    const QImage image = bar->grab().toImage();
+    const QRect captionArea(bar->gripperRect(3).right() + 1, address.top(), address.left() - bar->gripperRect(3).right() - 1,
+                            address.height());
+    QSet<QRgb> colours;
+    for (int y = captionArea.top(); y <= captionArea.bottom(); ++y) {
+        for (int x = captionArea.left(); x <= captionArea.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 1) << "no caption drawn";
 
     EXPECT_EQ(bar->height(), rowsHeight());
     EXPECT_EQ(bar->sizeHint().height(), rowsHeight());
@@ -279,6 +292,21 @@ TEST_F(CoolBarWindow, HidingABandLaysOutTheRest)
     settle();
     EXPECT_EQ(bar->height(), 0);
     EXPECT_EQ(bar->rowCount(), 0);
+}
+
+TEST_F(CoolBarWindow, DraggingUpJoinsTheRowAboveAlsoWhenAHiddenBandOpenedTheRow)
+{
+    build(false);
+    // The links have no row break of their own; the hidden address band's opens
+    // their row. Dragging them up must join the first row all the same.
+    bar->setBandNewRow("Links", false);
+    bar->setBandVisible("Address", false);
+    ASSERT_EQ(bar->bandRow(4), 2);
+
+    dragGripper(4, QPoint(0, -bar->bandRect(1).height()));
+    EXPECT_EQ(bar->bandRow(4), 1);
+    EXPECT_EQ(bar->rowCount(), 2);
+    EXPECT_FALSE(bar->bandNewRow(4));
 }
 
 TEST_F(CoolBarWindow, ReachesBandsByNumberAndByKey)
