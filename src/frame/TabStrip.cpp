@@ -21,6 +21,8 @@ void TabStrip::AddButton(const QString& key, const QString& caption, const QIcon
 {
     RemoveButton(key);
     auto* action = new QAction(icon, caption, this);
+    // Buttons show the icon text, which Qt derives by dropping a trailing "...".
+    action->setIconText(caption);
     action->setObjectName(key);
     action->setCheckable(true);
     m_group->addAction(action);
@@ -39,6 +41,7 @@ void TabStrip::SetButton(const QString& key, const QString& caption, const QStri
 {
     if (QAction* a = m_buttons.value(key)) {
         a->setText(caption);
+        a->setIconText(caption);
         a->setToolTip(toolTip);
     }
 }

@@ -5,6 +5,10 @@
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
 #include "frame/frmMain.h"
+#include "platform/UnixSignals.h"
+
+#include <QApplication>
+#include <QSessionManager>
 
 void Main(const QString& commandLine)
 {
@@ -13,6 +17,18 @@ void Main(const QString& commandLine)
     if (!frmMain::instance()) {
         auto* frame = new frmMain;
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        // The desktop session ending and the termination signals close the frame
+        // without a question; the band layout is still saved.
+        UnixSignals::install([](int) {
+            if (frmMain* f = frmMain::instance())
+                f->SystemClose();
+            else
+                QCoreApplication::quit();
+        });
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, frame, [](QSessionManager&) {
+            if (frmMain* f = frmMain::instance())
+                f->SystemClose();
+        });
         frame->Load(commandLine);
     }
     frmMain::instance()->ApplyLanguage();
