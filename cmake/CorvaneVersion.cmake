@@ -13,16 +13,6 @@
 #
 include_guard(GLOBAL)
 
-set(CORVANE_PRODUCT_NAME "Corvane")
-set(CORVANE_COMPANY_NAME "The Corvane Developers")
-set(CORVANE_FILE_DESCRIPTION "Corvane - The Internet Web Browser")
-set(CORVANE_COPYRIGHT "Copyright © 2026 The Corvane Developers. All rights reserved.")
-set(CORVANE_TRADEMARKS "Corvane is a trademark of The Corvane Developers.")
-set(CORVANE_WEBSITE "http://www.corvane.example/")
-set(CORVANE_EMAIL "corvane@corvane.example")
-
-set(_corvane_version_dir "${CMAKE_CURRENT_LIST_DIR}")
-
 # Escapes a value for a C string literal and checks that it fits on one record line.
 function(_corvane_version_escape out value)
   if(value MATCHES "[\n\r]")
@@ -34,6 +24,16 @@ function(_corvane_version_escape out value)
 endfunction()
 
 function(corvane_version_record target)
+  # The suite's notices. They live inside the function, not at file scope, so the
+  # function sees them from whichever folder it is called (the file is included once).
+  set(CORVANE_PRODUCT_NAME "Corvane")
+  set(CORVANE_COMPANY_NAME "The Corvane Developers")
+  set(CORVANE_FILE_DESCRIPTION "Corvane - The Internet Web Browser")
+  set(CORVANE_COPYRIGHT "Copyright © 2026 The Corvane Developers. All rights reserved.")
+  set(CORVANE_TRADEMARKS "Corvane is a trademark of The Corvane Developers.")
+  set(CORVANE_WEBSITE "http://www.corvane.example/")
+  set(CORVANE_EMAIL "corvane@corvane.example")
+
   cmake_parse_arguments(ARG "" "DESCRIPTION;FILE_VERSION" "" ${ARGN})
   if(NOT TARGET ${target})
     message(FATAL_ERROR "corvane_version_record: no target named ${target}")
@@ -42,11 +42,17 @@ function(corvane_version_record target)
     set(ARG_DESCRIPTION "${CORVANE_FILE_DESCRIPTION}")
   endif()
   if(NOT ARG_FILE_VERSION)
-    set(ARG_FILE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+    set(ARG_FILE_VERSION "${Corvane_VERSION_MAJOR}.${Corvane_VERSION_MINOR}.${Corvane_VERSION_PATCH}.0")
   endif()
   if(NOT ARG_FILE_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "corvane_version_record: FILE_VERSION must read a.b.c.d, not ${ARG_FILE_VERSION}")
   endif()
+  string(REPLACE "." ";" parts "${ARG_FILE_VERSION}")
+  foreach(part IN LISTS parts)
+    if(part GREATER 65535)
+      message(FATAL_ERROR "corvane_version_record: each part of FILE_VERSION is at most 65535: ${ARG_FILE_VERSION}")
+    endif()
+  endforeach()
 
   set(fields
     "FileVersion=${ARG_FILE_VERSION}"
@@ -68,6 +74,6 @@ function(corvane_version_record target)
 
   set(CORVANE_VERSION_RECORD_LINES "${lines}")
   set(output "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_record.cpp")
-  configure_file("${_corvane_version_dir}/CorvaneVersionRecord.cpp.in" "${output}" @ONLY)
+  configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CorvaneVersionRecord.cpp.in" "${output}" @ONLY)
   target_sources(${target} PRIVATE "${output}")
 endfunction()
