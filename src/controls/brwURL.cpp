@@ -366,8 +366,9 @@ bool brwURL::keyPressed(QKeyEvent* event)
     QPointer<brwURL> alive(this);
     const int originalCode = UrlKeyCodes::keyCode(*event);
     int keyCode = originalCode;
+    int shift = UrlKeyCodes::shiftState(event->modifiers());
     m_completer.keyDown(keyCode);
-    emit KeyDown(keyCode, UrlKeyCodes::shiftState(event->modifiers()));
+    emit KeyDown(keyCode, shift);
     if (!alive)
         return true;
     if (originalCode != 0 && keyCode == 0) {
@@ -403,7 +404,8 @@ bool brwURL::keyReleased(QKeyEvent* event)
     QPointer<brwURL> alive(this);
     const int originalCode = UrlKeyCodes::keyCode(*event);
     int keyCode = originalCode;
-    emit KeyDown(keyCode, UrlKeyCodes::shiftState(event->modifiers()));
+    int shift = UrlKeyCodes::shiftState(event->modifiers());
+    emit KeyDown(keyCode, shift);
     if (!alive)
         return true;
     if (originalCode != 0 && keyCode == 0) {

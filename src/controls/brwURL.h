@@ -86,7 +86,7 @@ signals:
     void Click();
     // A key went down in the box, and again when it comes up. Shift is the sum of
     // 1 Shift, 2 Ctrl, 4 Alt.
-    void KeyDown(int& KeyCode, int Shift);
+    void KeyDown(int& KeyCode, int& Shift);
     // A character was typed; 13 for Enter, 8 for Backspace.
     void KeyPress(int& KeyAscii);
     void GotFocus();

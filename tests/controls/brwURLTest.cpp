@@ -4,6 +4,7 @@
 #include "core/modINI.h"
 #include "support/TempProgramFolder.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -269,6 +270,19 @@ TEST_F(AddressBarTest, ChoosingAnEntryClicksWithoutCompleting)
     // The chosen entry stands as it is; completion would turn it into the longer one.
     EXPECT_EQ(clicks, (QStringList{"http://a/long", "http://a/"}));
     EXPECT_EQ(bar->Text(), "http://a/");
+
+    // Choosing with the mouse from the dropped-down list.
+    QComboBox* combo = box();
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QPoint first = view->visualRect(view->model()->index(0, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(clicks.size(), 3);
+    EXPECT_EQ(clicks.value(2), "http://a/long");
+    EXPECT_EQ(bar->Text(), "http://a/long");
+    EXPECT_FALSE(view->isVisible());
+    clicks.removeLast();
 
     // Leaving the box with a text equal to an entry chooses nothing.
     bar->SetText("http://a/long");
