@@ -1,6 +1,7 @@
 #include "browser/frmBrowser.h"
 
 #include "browser/BrowserHost.h"
+#include "browser/FindBar.h"
 #include "browser/WebBrowser.h"
 #include "browser/modPopup.h"
 #include "dialogs/MessageBox.h"
@@ -77,6 +78,17 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     m_panelPrivacy->hide();
     m_panelSecure->hide();
 
+    // The engine has no find dialog of its own: the window carries a find bar
+    // between the page and the status bar.
+    m_findBar = new FindBar(m_client);
+    m_findBar->attach(m_browser->page());
+    m_findBar->hide();
+    connect(m_findBar, &FindBar::shown, this, [this] { placeControls(); });
+    connect(m_findBar, &FindBar::hidden, this, [this] {
+        placeControls();
+        m_browser->setFocus();
+    });
+
     m_maxCatch = new QTimer(this);
     m_maxCatch->setObjectName(QStringLiteral("tmrMaxCatch"));
     m_maxCatch->setInterval(750);
@@ -136,24 +148,41 @@ void frmBrowser::Load()
     m_host->RefreshToolbar();
 }
 
-void frmBrowser::Resize()
+int frmBrowser::pageHeight() const
+{
+    const int findHeight = m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
+    return qMax(0, m_client->height() - twips(kStatusBarTwips, true) - findHeight);
+}
+
+void frmBrowser::placeControls(int left, int top)
 {
     const QSize client = m_client->size();
     const int statusHeight = twips(kStatusBarTwips, true);
-    m_browser->setGeometry(0, 0, client.width(), qMax(0, client.height() - statusHeight));
+    m_browser->setGeometry(left, top, client.width(), pageHeight());
+    if (!m_findBar->isHidden())
+        m_findBar->setGeometry(0, pageHeight(), client.width(), m_findBar->sizeHint().height());
     m_status->setGeometry(0, client.height() - statusHeight, client.width(), statusHeight);
+}
+
+void frmBrowser::Resize()
+{
+    placeControls();
     QCoreApplication::processEvents();
+}
+
+void frmBrowser::OpenFindBar()
+{
+    m_findBar->open();
+    placeControls();
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_client && event->type() == QEvent::Resize) {
-        // Run after the resize is through, since Resize lets pending messages run.
+        // Lay out at once; Resize proper, which lets pending messages run, follows
+        // once the resize is through.
+        placeControls();
         QMetaObject::invokeMethod(this, &frmBrowser::Resize, Qt::QueuedConnection);
-        const QSize client = m_client->size();
-        const int statusHeight = twips(kStatusBarTwips, true);
-        m_browser->setGeometry(0, 0, client.width(), qMax(0, client.height() - statusHeight));
-        m_status->setGeometry(0, client.height() - statusHeight, client.width(), statusHeight);
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
@@ -239,9 +268,8 @@ void frmBrowser::onGotFocus()
 void frmBrowser::onMaxCatchTick()
 {
     m_maxCatch->stop();
-    const QSize client = m_client->size();
     const int nudge = twips(kCatcherNudgeTwips, false);
-    m_browser->setGeometry(nudge, nudge, client.width(), qMax(0, client.height() - twips(kStatusBarTwips, true)));
+    placeControls(nudge, nudge);
     Resize();
     QCoreApplication::processEvents();
 }
@@ -262,16 +290,14 @@ void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
                 return;
             }
         }
-        const QSize client = m_client->size();
-        const int statusHeight = twips(kStatusBarTwips, true);
         const QRect control = m_browser->geometry();
-        if (control.width() != client.width() || control.height() != client.height() - statusHeight) {
+        if (control.width() != m_client->width() || control.height() != pageHeight()) {
             // The page asked for a window of its own size: fit the window around it.
             showNormal();
             setGeometry(control.left(), control.top(), control.width() + twips(kPopupExtraWidthTwips, false),
                         control.height() + twips(kPopupExtraHeightTwips, true));
         }
-        m_browser->setGeometry(0, 0, m_client->width(), qMax(0, m_client->height() - statusHeight));
+        placeControls();
         Resize();
         m_host->SetAddressText(url);
         Popup = false;
@@ -319,3 +345,9 @@ void frmBrowser::onWindowClosing(bool& cancel)
 bool frmBrowser::PrivacyPanelVisible() const { return !m_panelPrivacy->isHidden(); }
 bool frmBrowser::SecurePanelVisible() const { return !m_panelSecure->isHidden(); }
 QString frmBrowser::StatusText() const { return m_panelText->text(); }
+
+bool frmBrowser::PageHasFocus() const
+{
+    QWidget* focus = m_client->focusWidget();
+    return !focus || focus == m_browser || m_browser->isAncestorOf(focus);
+}

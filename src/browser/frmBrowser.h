@@ -9,6 +9,7 @@
 #include <QString>
 
 class BrowserHost;
+class FindBar;
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -30,6 +31,7 @@ public:
 
     WebBrowser* brwWebBrowser() const { return m_browser; }
     QStatusBar* StatusBar1() const { return m_status; }
+    FindBar* findBar() const { return m_findBar; }
     QTimer* tmrMaxCatch() const { return m_maxCatch; }
     // A number unique among the open windows, fixed for the window's life.
     qulonglong Handle() const { return m_handle; }
@@ -44,6 +46,11 @@ public:
     static QString TrimBlanks(const QString& text);
     static QString TabText(const QString& title);
     static QString TabCaption(const QString& title);
+
+    // The page (rather than the find bar) holds the window's focus.
+    bool PageHasFocus() const;
+    // Opens the find bar over the page.
+    void OpenFindBar();
 
     // Status bar panels 2 (privacy restricted) and 3 (secure connection).
     bool PrivacyPanelVisible() const;
@@ -62,12 +69,16 @@ private:
     void onGotFocus();
     void onMaxCatchTick();
     int twips(int value, bool vertical) const;
+    // Lays out the control (at left, top), the find bar and the status bar.
+    void placeControls(int left = 0, int top = 0);
+    int pageHeight() const;
 
     BrowserHost* m_host;
     qulonglong m_handle;
     QWidget* m_client = nullptr;
     WebBrowser* m_browser = nullptr;
     QStatusBar* m_status = nullptr;
+    FindBar* m_findBar = nullptr;
     QLabel* m_panelText = nullptr;
     QLabel* m_panelPrivacy = nullptr;
     QLabel* m_panelSecure = nullptr;

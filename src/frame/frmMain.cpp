@@ -8,12 +8,20 @@
 #include "controls/brwURL.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
+#include "controls/CommonDialog.h"
+#include "dialogs/StartSound.h"
+#include "dialogs/frmSplash.h"
+#include "frame/CommandSet.h"
 #include "frame/CoolBar.h"
+#include "profiles/ProfileCommands.h"
 #include "frame/TabStrip.h"
 #include "frame/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -98,10 +106,22 @@ frmMain::frmMain(QWidget* parent)
     setCentralWidget(central);
 
     resize(Twips::twipsToPixels(11000), Twips::twipsToPixels(8000));
+    setAcceptDrops(true);
+
+    m_fileDialog = new CommonDialog;
+    m_commands = new CommandSet(this);
+    connect(Item("mnuFileProfiles"), &QAction::triggered, this, [this] { OpenProfiles(*m_fileDialog, this, *this); });
+    connect(Item("mnuFileProfilesSave"), &QAction::triggered, this, [this] {
+        QStringList addresses;
+        for (frmBrowser* w : BrowserWindows())
+            addresses << w->brwWebBrowser()->LocationURL();
+        SaveProfileAs(*m_fileDialog, this, addresses);
+    });
 }
 
 frmMain::~frmMain()
 {
+    delete m_fileDialog;
     if (g_frame == this)
         g_frame = nullptr;
 }
@@ -355,11 +375,11 @@ void frmMain::buildToolbars()
     addButton(m_tbFunctions, "PopupKiller", "Popup Killer", s->standardIcon(QStyle::SP_DialogNoButton), true);
     addButton(m_tbFunctions, "Favorites", "Favorites", s->standardIcon(QStyle::SP_DirLinkIcon), true);
     m_tbFunctions->addSeparator();
-    QAction* fontButton = addButton(m_tbFunctions, "FontSize", "Font Size", s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    fontButton->setMenu(Menu("mnuViewFontSize"));
-    for (QAction* a : {newButton, fontButton})
-        if (auto* b = qobject_cast<QToolButton*>(m_tbFunctions->widgetForAction(a)))
-            b->setPopupMode(a == newButton ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    // The font size button only pops up its menu (see CommandSet), and only while
+    // a window is active, so it carries no menu of its own.
+    addButton(m_tbFunctions, "FontSize", "Font Size", s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    if (auto* b = qobject_cast<QToolButton*>(m_tbFunctions->widgetForAction(newButton)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
 
     m_tbBrowser = new QToolBar;
     m_tbBrowser->setObjectName(QStringLiteral("tbBrowser"));
@@ -641,9 +661,62 @@ void frmMain::Load(const QString& commandLine)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
+    const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
+    if (!ToNumber(splash) || NumberEquals(splash, 1)) {
+        auto* s = new frmSplash(this);
+        s->show();
+        s->setFocus();
+    }
+    QCoreApplication::processEvents();
+
     LoadPopupURLs();
 
-    NewBrowserWindow(line, 2);
+    if (line.toLower().endsWith(QLatin1String(".cvp"))) {
+        if (!OpenProfile(line, true, *this))
+            NewBrowserWindow(line, 2);
+    } else {
+        NewBrowserWindow(line, 2);
+    }
+}
+
+void frmMain::SetCoolBarAtBottom(bool bottom)
+{
+    m_frameLayout->removeWidget(m_coolBar);
+    m_frameLayout->insertWidget(bottom ? 1 : 0, m_coolBar);
+}
+
+bool frmMain::CoolBarAtBottom() const
+{
+    return m_frameLayout->indexOf(m_coolBar) == 1;
+}
+
+void frmMain::cascadeWindows()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Only a first file ending in ".cvp" gets the copy effect; other files are let
+    // through too, so that their drop can be refused with a beep.
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    if (ProfileDragEffect(event->mimeData()) == Qt::CopyAction)
+        event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    DropProfile(event->mimeData(), *this);
+    event->acceptProposedAction();
 }
 
 void frmMain::ApplyLanguage()
@@ -711,14 +784,10 @@ void frmMain::LoadViewSettings()
         const auto align = ToWholeNumber(ReadINI("ToolBar", "Align", "1", SettingsFile));
         if (!align)
             throw StopLoading{};
-        if (*align == 2 || *align == 1) {
-            const bool bottom = *align == 2;
-            m_frameLayout->removeWidget(m_coolBar);
-            m_frameLayout->insertWidget(bottom ? 1 : 0, m_coolBar);
-            Item("mnuViewToolBarTop")->setChecked(!bottom);
-            Item("mnuViewToolBarBottom")->setChecked(bottom);
-            WriteINI("ToolBar", "Align", bottom ? "2" : "1", SettingsFile);
-        }
+        if (*align == 2)
+            Item("mnuViewToolBarBottom")->trigger();
+        else if (*align == 1)
+            Item("mnuViewToolBarTop")->trigger();
 
         Item("mnuToolsAddPagesToHistory")->setChecked(readBool("Settings", "AddToHistory", "True"));
         Item("mnuToolsAddFilesToCache")->setChecked(readBool("Settings", "AddToCache", "True"));

@@ -4,12 +4,15 @@
 // and the two side bars. It is the BrowserHost of every browser window.
 
 #include "browser/BrowserHost.h"
+#include "profiles/ProfileHost.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 class brwURL;
+class CommandSet;
+class CommonDialog;
 class CoolBar;
 class QActionGroup;
 class QLabel;
@@ -21,7 +24,7 @@ class QToolBar;
 class QVBoxLayout;
 class TabStrip;
 
-class frmMain : public QMainWindow, public BrowserHost
+class frmMain : public QMainWindow, public BrowserHost, public ProfileHost
 {
     Q_OBJECT
 public:
@@ -68,6 +71,18 @@ public:
     // A close the system started (session end, signals): never asks.
     void SystemClose();
 
+    // Docks the cool bar at the bottom of the frame, or back at the top.
+    void SetCoolBarAtBottom(bool bottom);
+    bool CoolBarAtBottom() const;
+    CommandSet* Commands() const { return m_commands; }
+    // The frame's file dialog object, for the profile commands.
+    CommonDialog* FileDialog() const { return m_fileDialog; }
+
+    // --- ProfileHost
+    void openWindow(const QString& address) override { NewBrowserWindow(address, 0); }
+    void cascadeWindows() override;
+    QWidget* messageParent() override { return this; }
+
     // --- window manager
     void NavigateActive(const QString& address);
     int NewWindowState() const;
@@ -100,6 +115,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
@@ -130,6 +148,8 @@ private:
     QHash<QString, QAction*> m_items;
     QHash<QString, QMenu*> m_menus;
     QStringList m_menuOrder;
+    CommandSet* m_commands = nullptr;
+    CommonDialog* m_fileDialog = nullptr;
     int m_brwFlags = 0;
     bool m_exitRequested = false;
     bool m_systemClose = false;

@@ -1,0 +1,48 @@
+#pragma once
+// The frame's commands: every menu item and tool button that acts on the active
+// browser window, on the address bar, or opens another part of the program, with
+// the rules that enable and check items when their menu opens.
+
+#include <QObject>
+#include <QString>
+
+class frmMain;
+class frmBrowser;
+
+class CommandSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CommandSet(frmMain* frame);
+
+    // Runs a page command (OLECMDID) on the active window; nothing without one.
+    void PageCommand(int cmd);
+
+    enum class EditCommand { Undo, Cut, Copy, Paste, Find, SelectAll, SelectNone };
+    // Routes an edit command to the page or the address bar.
+    void Edit(EditCommand command);
+
+    // True while the address bar has the focus.
+    bool AddressBarFocused() const { return m_addressBarFocused; }
+
+    // The View > Search Bar toggle and Favorites > Show Favorites, which mirror
+    // each other: at most one side bar shows.
+    void ToggleSearchBar();
+    void ToggleFavorites();
+
+    void CheckForUpdate();
+
+private:
+    void connectFileMenu();
+    void connectEditMenu();
+    void connectViewMenu();
+    void connectNavigationMenu();
+    void connectToolsMenu();
+    void connectHelpMenu();
+    void connectToolbars();
+    void connectAddressBar();
+    void setCoolBarAlignment(bool bottom);
+
+    frmMain* m_frame;
+    bool m_addressBarFocused = false;
+};
