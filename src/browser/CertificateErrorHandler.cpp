@@ -46,8 +46,15 @@ void CertificateErrorHandler::onCertificateError(const QWebEngineCertificateErro
 
     QString issuer;
     const QList<QSslCertificate> chain = error.certificateChain();
-    if (!chain.isEmpty())
-        issuer = chain.constFirst().issuerDisplayName();
+    if (!chain.isEmpty()) {
+        // The common name alone often just repeats the host (self-signed); the
+        // organisation tells the user more.
+        const QSslCertificate& cert = chain.constFirst();
+        issuer = cert.issuerDisplayName();
+        const QString org = cert.issuerInfo(QSslCertificate::Organization).join(QStringLiteral(", "));
+        if (!org.isEmpty() && org != issuer)
+            issuer = issuer.isEmpty() ? org : QStringLiteral("%1 (%2)").arg(issuer, org);
+    }
 
     // Keep the request open while the question is up, so it is not answered for us.
     error.defer();
