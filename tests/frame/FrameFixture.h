@@ -10,7 +10,9 @@
 #include "support/Recorders.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,15 +23,24 @@ protected:
     void SetUp() override
     {
         BrowserProfile::setOffTheRecord(true);
+        makeFrame();
+    }
+    void makeFrame()
+    {
         frame = new frmMain;
         frame->resize(1000, 700);
         frame->show();
     }
     void TearDown() override
     {
-        for (frmBrowser* w : frame->BrowserWindows())
-            delete w;
-        delete frame;
+        if (frame) {
+            for (frmBrowser* w : frame->BrowserWindows())
+                delete w;
+            delete frame;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QLatin1String("frm")))
+                delete w;
         QCoreApplication::processEvents();
     }
 
@@ -48,5 +59,5 @@ protected:
     test_support::TempProgramFolder folder;
     test_support::MessageBoxRecorder boxes{MessageBox::No};
     test_support::HttpServer server;
-    frmMain* frame = nullptr;
+    QPointer<frmMain> frame;
 };

@@ -1,0 +1,165 @@
+#include "FrameFixture.h"
+
+#include "core/AppPaths.h"
+#include "core/Settings.h"
+#include "core/modINI.h"
+#include "core/modSpecialFunctions.h"
+#include "frame/CoolBar.h"
+#include "platform/VersionInfo.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace {
+
+class StartupTest : public FrameTest
+{
+protected:
+    void SetUp() override { BrowserProfile::setOffTheRecord(true); } // each test makes its frame
+    void TearDown() override
+    {
+        CurrentLanguage = QStringLiteral("English");
+        FrameTest::TearDown();
+    }
+    QWidget* splash() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmSplash") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+};
+
+TEST_F(StartupTest, ExitQuestionOnCloseBoxAndExitButNotOnOtherCloses)
+{
+    test_support::SoundRecorder sounds;
+    WriteINI("Options", "Show-Splash", "0", SettingsFile);
+    WriteINI("Settings", "AskOnExit", "1", SettingsFile);
+    server.serveHtml("/s", "<title>S</title>");
+    makeFrame();
+    frame->Load(server.url("/s"));
+    ASSERT_EQ(frame->BrowserWindows().size(), 1);
+
+    boxes.queueAnswer(MessageBox::No);
+    frame->CloseBox();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, "Are you sure you wish to exit Corvane?");
+    EXPECT_EQ(boxes.shown()[0].title, "Corvane");
+    EXPECT_EQ(boxes.shown()[0].icon, MessageBox::Icon::Question);
+    EXPECT_EQ(boxes.shown()[0].buttons, MessageBox::Buttons::YesNo);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+
+    // File > Exit answered No clears the request; a later close box asks again.
+    boxes.queueAnswer(MessageBox::No);
+    frame->Item("mnuFileExit")->trigger();
+    EXPECT_EQ(boxes.shown().size(), 2);
+    EXPECT_FALSE(frame->ExitRequested());
+    boxes.queueAnswer(MessageBox::No);
+    frame->CloseBox();
+    EXPECT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+
+    // A close from code (not the user) does not ask, and saves the band layout.
+    frame->close();
+    EXPECT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(ReadINI("ToolBar", "NewRow3", "", folder.settings()), "True");
+    EXPECT_TRUE(SettingsFile.isEmpty());
+    EXPECT_TRUE(sounds.files().isEmpty()); // no splash, no sound
+}
+
+TEST_F(StartupTest, UnreadableAskOnExitAsksEvenForACloseFromCode)
+{
+    WriteINI("Options", "Show-Splash", "0", SettingsFile);
+    WriteINI("Settings", "AskOnExit", "maybe", SettingsFile);
+    makeFrame();
+    frame->Load("about:blank");
+    boxes.queueAnswer(MessageBox::No);
+    frame->close();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(frame->isVisible());
+    frame->SystemClose(); // the system never waits on a question
+    EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+TEST_F(StartupTest, SplashShowsOnlyForOneAndClosesByItself)
+{
+    for (const char* value : {"0", "2"}) {
+        test_support::SoundRecorder sounds;
+        WriteINI("Options", "Show-Splash", value, SettingsFile);
+        makeFrame();
+        frame->Load("about:blank");
+        EXPECT_EQ(splash(), nullptr) << value;
+        EXPECT_TRUE(sounds.files().isEmpty()) << value;
+        TearDown();
+        frame = nullptr;
+    }
+    test_support::SoundRecorder sounds;
+    WriteINI("Options", "Show-Splash", "1", SettingsFile);
+    makeFrame();
+    frame->Load("about:blank");
+    ASSERT_NE(splash(), nullptr);
+    EXPECT_EQ(sounds.files(), QStringList{StartSoundPath()});
+    EXPECT_TRUE(waitFor([&] { return splash() == nullptr; }, 10000));
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(StartupTest, CommandLineQuotesAndSeveralWords)
+{
+    WriteINI("Options", "Show-Splash", "0", SettingsFile);
+    server.serveHtml("/q", "<title>Q</title>");
+    makeFrame();
+    frame->Load("\"" + server.url("/q") + "\"");
+    ASSERT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_TRUE(frame->BrowserWindows()[0]->isMaximized());
+    EXPECT_TRUE(server.waitForRequest("/q"));
+    // Several words are one address: it reaches the window whole.
+    frame->BrowserWindows()[0]->close();
+    frame->Load("two words");
+    EXPECT_EQ(frame->BrowserWindows().last()->windowTitle(), "two words");
+}
+
+TEST_F(StartupTest, LanguageFileTranslatesByControlName)
+{
+    makeFrame();
+    // No file for the language: every text is the design text.
+    CurrentLanguage = "Nowhere";
+    frame->ApplyLanguage();
+    EXPECT_EQ(frame->Item("mnuFile")->text(), "&File");
+    EXPECT_EQ(frame->Item("mnuToolsOptions")->text(), "&Options...");
+
+    folder.write("AppData/Languages/Deutsch.ini",
+                 "[frmMain]\r\nmnuFile=&Datei\r\nmnuToolsOptions=&Optionen...\r\nmnuViewFontSize21=Klein\r\n"
+                 "mnuHelpDonate=\r\nlblAddress=Adresse:\r\n[frmMain-Toolbar]\r\nBack=Zur\xc3\xbc""ck\r\n");
+    CurrentLanguage = "Deutsch";
+    frame->ApplyLanguage();
+    EXPECT_EQ(frame->Item("mnuFile")->text(), "&Datei");
+    EXPECT_EQ(frame->Item("mnuViewFontSize21")->text(), "Klein");
+    EXPECT_EQ(frame->Item("mnuViewFontSize20")->text(), "Smallest");
+    EXPECT_EQ(frame->Item("mnuHelpDonate")->text(), ""); // present and empty
+    EXPECT_EQ(frame->Item("Back")->toolTip(), QString::fromUtf8("Zurück"));
+    EXPECT_EQ(frame->CoolBar1()->bandCaption(QStringLiteral("Address")), "Adresse:");
+    EXPECT_EQ(frame->Item("mnuEdit")->text(), "&Edit");
+
+    // A language that lacks a key keeps the previous translation.
+    folder.write("AppData/Languages/Other.ini", "[frmMain]\r\nmnuEdit=&Bearbeiten\r\n");
+    CurrentLanguage = "Other";
+    frame->ApplyLanguage();
+    EXPECT_EQ(frame->Item("mnuToolsOptions")->text(), "&Optionen...");
+    EXPECT_EQ(frame->Item("mnuEdit")->text(), "&Bearbeiten");
+}
+
+TEST(VersionRecord, BuiltProgramCarriesVersion170)
+{
+    QString dir = qEnvironmentVariable("CORVANE_BUILD_PROGRAM_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath() + "/../Corvane";
+    QString error;
+    const auto info = VersionInfo::readFile(dir + "/Corvane", &error);
+    ASSERT_TRUE(info.has_value()) << error.toStdString();
+    EXPECT_EQ(info->fileVersion(), "1.7.0.0");
+    EXPECT_EQ(info->versionText(), "Version 1.7.0");
+    EXPECT_EQ(info->fileDescription(), "Corvane - The Internet Web Browser");
+}
+
+} // namespace
