@@ -1,6 +1,7 @@
 #include "browser/WebBrowser.h"
 
 #include "browser/BrowserProfile.h"
+#include "browser/PageServices.h"
 #include "browser/PrivacyMonitor.h"
 #include "browser/WebBrowserPage.h"
 #include "dialogs/MessageBox.h"
@@ -18,6 +19,8 @@ WebBrowser::WebBrowser(QWidget* parent)
     setObjectName(QStringLiteral("brwWebBrowser"));
     m_page = new WebBrowserPage(BrowserProfile::get(), this);
     setPage(m_page);
+    // Downloads, sign-in, certificates, permissions, crashes, full screen.
+    PageServices::attach(m_page, this);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_busy = true;

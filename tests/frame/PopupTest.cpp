@@ -1,0 +1,92 @@
+#include "FrameFixture.h"
+
+#include "browser/modPopup.h"
+#include "frame/TabStrip.h"
+
+#include <QAction>
+#include <QSignalSpy>
+
+namespace {
+
+class PopupTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        server.serveHtml("/popup", "<title>Popup</title><a id=l href='/later'>later</a>");
+        server.serveHtml("/later", "<title>Later</title>");
+        server.serveHtml("/opener", "<title>Opener</title><script>window.open('/popup', '_blank');</script>");
+    }
+    void TearDown() override
+    {
+        ClearPopupURLs();
+        FrameTest::TearDown();
+    }
+    void usePatterns(const QByteArray& lines)
+    {
+        folder.write("AppData/PopupURLs.txt", lines);
+        LoadPopupURLs();
+    }
+};
+
+TEST_F(PopupTest, MatchingPopupClosesAtOnceAndCapitalsStayOpen)
+{
+    usePatterns(server.url("/pop").toUtf8() + "*\r\n");
+    int tabsSeen = 0;
+    QObject::connect(frame->MdiArea(), &QMdiArea::subWindowActivated, frame, [&](QMdiSubWindow*) {
+        tabsSeen = qMax(tabsSeen, frame->Tabs()->Count());
+    });
+    frame->NewBrowserWindow(server.url("/opener"), 2);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
+    // The popup's window and tab existed, and went again before its page loaded.
+    ASSERT_TRUE(waitFor([&] { return tabsSeen == 2; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 1 && frame->Tabs()->Count() == 1; }));
+    QTest::qWait(300);
+    EXPECT_EQ(server.requestCount("/popup"), 0);
+
+    // Patterns match with letter case: the same address in capitals is allowed.
+    frame->BrowserWindows()[0]->close();
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+    usePatterns(server.url("/POP").toUtf8() + "*\r\n");
+    frame->NewBrowserWindow(server.url("/opener"), 2);
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
+    EXPECT_TRUE(waitForTitle(frame->BrowserWindows()[1], "Popup"));
+}
+
+TEST_F(PopupTest, StarClosesEveryPopupOnlyWhileSmartPopupKillerIsOn)
+{
+    usePatterns("*\r\n");
+    frame->NewBrowserWindow(server.url("/opener"), 2);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
+    QTest::qWait(500);
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+
+    frame->Item("mnuToolsSmartPopupKiller")->trigger(); // off
+    ASSERT_FALSE(frame->SmartPopupKiller());
+    frame->BrowserWindows()[0]->brwWebBrowser()->Refresh();
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
+    frmBrowser* popup = frame->BrowserWindows()[1];
+    ASSERT_TRUE(waitForTitle(popup, "Popup"));
+
+    // Later navigations inside an allowed popup are never tested, even with the
+    // killer on again.
+    frame->Item("mnuToolsSmartPopupKiller")->trigger(); // on
+    popup->brwWebBrowser()->page()->runJavaScript("document.getElementById('l').click()");
+    EXPECT_TRUE(waitForTitle(popup, "Later"));
+    EXPECT_EQ(frame->BrowserWindows().size(), 2);
+}
+
+TEST_F(PopupTest, KillPopupsNeverCreatesAWindow)
+{
+    usePatterns("");
+    frame->Item("mnuToolsKillPopUps")->trigger();
+    frame->NewBrowserWindow(server.url("/opener"), 2);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
+    QTest::qWait(500);
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_EQ(frame->Tabs()->Count(), 1);
+    EXPECT_EQ(server.requestCount("/popup"), 0);
+}
+
+} // namespace
