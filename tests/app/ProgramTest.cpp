@@ -74,4 +74,35 @@ TEST_F(ProgramTest, SigtermClosesWithoutQuestionAndSavesBandLayout)
     EXPECT_EQ(ReadINI("ToolBar", "NewRow3", "", s), "True"); // the address band's design row break
 }
 
+TEST_F(ProgramTest, QuotedProfilePathOpensEveryAddress)
+{
+    server.serveHtml("/one", "<title>One</title>");
+    server.serveHtml("/two", "<title>Two</title>");
+    const QString profile = folder.file("Profiles/my set.cvp");
+    folder.write("Profiles/my set.cvp",
+                 "[Profile_URLS]\r\nURL1=" + server.url("/one").toUtf8() + "\r\nURL2=" + server.url("/two").toUtf8()
+                     + "\r\n[URL_Count]\r\nCount=2\r\n");
+    start({"\"" + profile + "\""});
+    EXPECT_TRUE(server.waitForRequest("/one", 60000)) << process.readAll().toStdString();
+    EXPECT_TRUE(server.waitForRequest("/two", 60000));
+    terminate();
+}
+
+TEST_F(ProgramTest, BandLayoutComesBackAtTheNextStart)
+{
+    // A layout as the user left it: the links band moved up into the address row
+    // and the address band narrowed.
+    const QString s = folder.settings();
+    WriteINI("ToolBar", "NewRow4", "False", s);
+    WriteINI("ToolBar", "Width3", "4005", s);
+    WriteINI("Settings", "AskOnExit", "0", s);
+    server.serveHtml("/l", "<title>L</title>");
+    start({server.url("/l")});
+    ASSERT_TRUE(server.waitForRequest("/l", 60000));
+    terminate();
+    EXPECT_EQ(ReadINI("ToolBar", "NewRow4", "", s), "False");
+    EXPECT_EQ(ReadINI("ToolBar", "Width3", "", s), "4005");
+    EXPECT_EQ(ReadINI("ToolBar", "NewRow5", "", s), "True");
+}
+
 } // namespace
