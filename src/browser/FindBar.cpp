@@ -52,7 +52,13 @@ FindBar::FindBar(QWidget* parent)
     connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);
     connect(m_previous, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(m_text, &QLineEdit::textChanged, this, [this] { find(false); });
-    connect(m_matchCase, &QCheckBox::toggled, this, [this] { find(false); });
+    connect(m_matchCase, &QCheckBox::toggled, this, [this] {
+        // The engine continues a search for the same text with its old letter
+        // case; ending it first makes the new setting count.
+        if (m_page && !m_text->text().isEmpty())
+            m_page->findText(QString());
+        find(false);
+    });
     // Enter and Shift+Enter are taken before the text box sees them: it reports
     // both as returnPressed.
     m_text->installEventFilter(this);

@@ -1,0 +1,64 @@
+#include "BrowserFixture.h"
+
+#include "browser/BrowserProfile.h"
+#include "browser/WebBrowser.h"
+#include "core/Settings.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+
+void BrowserFixture::SetUp()
+{
+    BrowserProfile::setOffTheRecord(true);
+    m_folder = std::make_unique<test_support::TempProgramFolder>();
+    SettingsFile = m_folder->settings();
+    m_window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new WebBrowser(m_window.get());
+    layout->addWidget(m_browser);
+    m_window->resize(800, 600);
+    m_window->show();
+}
+
+void BrowserFixture::TearDown()
+{
+    m_window.reset();
+    QCoreApplication::processEvents();
+    SettingsFile.clear();
+    m_folder.reset();
+}
+
+bool BrowserFixture::open(const QByteArray& path)
+{
+    QSignalSpy done(m_browser, &WebBrowser::DocumentComplete);
+    m_browser->Navigate(m_server.url(QString::fromLatin1(path)));
+    return waitUntil([&] { return done.count() > 0; });
+}
+
+QVariant BrowserFixture::js(const QString& script)
+{
+    QVariant result;
+    bool finished = false;
+    m_browser->page()->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        finished = true;
+    });
+    waitUntil([&] { return finished; });
+    return result;
+}
+
+bool BrowserFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}

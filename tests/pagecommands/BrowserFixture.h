@@ -1,0 +1,33 @@
+#pragma once
+// A WebBrowser in a plain shown widget on the shared off-the-record profile, a
+// loopback server for its pages and a throw-away program folder for Settings.ini.
+
+#include "support/HttpServer.h"
+#include "support/TempProgramFolder.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class WebBrowser;
+
+class BrowserFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Navigates the browser and waits for DocumentComplete.
+    bool open(const QByteArray& path);
+    // Runs script in the page and waits for its result.
+    QVariant js(const QString& script);
+    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+
+    std::unique_ptr<test_support::TempProgramFolder> m_folder;
+    test_support::HttpServer m_server;
+    std::unique_ptr<QWidget> m_window;
+    WebBrowser* m_browser = nullptr;
+};
