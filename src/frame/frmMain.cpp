@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -70,6 +71,7 @@ frmMain::frmMain(QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(frameIcon());
+    QApplication::setWindowIcon(frameIcon()); // browser windows and dialogs too
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_mdi = new QMdiArea;
@@ -105,7 +107,11 @@ frmMain::frmMain(QWidget* parent)
     m_frameLayout->addWidget(m_splitter, 1);
     setCentralWidget(central);
 
-    resize(Twips::twipsToPixels(11000), Twips::twipsToPixels(8000));
+    // The designed size, or most of a larger screen.
+    QSize size(Twips::twipsToPixels(11000), Twips::twipsToPixels(8000));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.expandedTo(screen->availableSize() * 0.85).boundedTo(screen->availableSize());
+    resize(size);
     setAcceptDrops(true);
 
     m_fileDialog = new CommonDialog;
@@ -288,7 +294,7 @@ void frmMain::buildMenus()
         for (frmBrowser* w : BrowserWindows())
             w->showNormal();
     });
-    connect(Item("mnuWindowCascade"), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(Item("mnuWindowCascade"), &QAction::triggered, this, &frmMain::cascadeWindows);
     connect(Item("mnuWindowTileHorizontal"), &QAction::triggered, this, [this] {
         // Windows stacked one below the other, each the full width.
         const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
@@ -442,7 +448,8 @@ void frmMain::buildCoolBar()
     // The icon band holds the 450 by 450 twip picture and nothing else.
     const int icon = m_coolBar->bandIndex(QStringLiteral("Icon"));
     m_pctIcon->setFixedSize(Twips::twipsToPixels(450), Twips::twipsToPixels(450));
-    m_pctIcon->setPixmap(windowIcon().pixmap(64, 64));
+    // Drawn at the picture's own size: the band's row takes the picture's height.
+    m_pctIcon->setPixmap(windowIcon().pixmap(m_pctIcon->size()));
     m_coolBar->setBandMinimumSize(icon, 450, 450);
     m_coolBar->setBandWidth(icon, 450);
     m_coolBar->setBandFixedSize(icon, true);
@@ -692,7 +699,29 @@ bool frmMain::CoolBarAtBottom() const
 
 void frmMain::cascadeWindows()
 {
-    m_mdi->cascadeSubWindows();
+    // Each window a title bar lower and to the right of the one before, all of one
+    // size that leaves most of the area to each page. (Qt's own cascade sizes the
+    // windows to their size hints, which for a web view is a sliver.)
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    const QSize area = m_mdi->viewport()->size();
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    int count = 0;
+    for (QMdiSubWindow* w : windows)
+        count += !w->isMinimized();
+    if (count == 0)
+        return;
+    const int width = qMax(area.width() * 3 / 4, area.width() - step * (count - 1));
+    const int height = qMax(area.height() * 3 / 4, area.height() - step * (count - 1));
+    int i = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (w->isMinimized())
+            continue;
+        w->showNormal();
+        const int offset = (i * step) % qMax(step, area.height() - height + step);
+        w->setGeometry(offset, offset, qMin(width, area.width() - offset), qMin(height, area.height() - offset));
+        w->raise();
+        ++i;
+    }
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
