@@ -46,6 +46,8 @@ bool g_printing = false;
 
 constexpr int kPrinterError = 482;
 
+const QString kStagingPrefix = QStringLiteral(".corvane-save-");
+
 // A file name a page title can give: no path separators or characters that file
 // systems or shells choke on, not empty.
 QString fileNameFromTitle(const QString& title)
@@ -105,6 +107,11 @@ QString PageCommands::completeFilter()
 QString PageCommands::htmlOnlyFilter()
 {
     return QCoreApplication::translate("PageCommands", "Web Page, HTML only (*.htm *.html)");
+}
+
+bool PageCommands::isStagedSave(const QString& path)
+{
+    return QFileInfo(path).absoluteDir().dirName().startsWith(kStagingPrefix);
 }
 
 QPrinter* PageCommands::printer()
@@ -187,7 +194,7 @@ bool PageCommands::SaveAs(WebBrowser* browser)
     // named after the file) into a private folder beside the target; only a save
     // that finished is moved under the chosen name. A failed or cut-off save leaves
     // whatever had that name before untouched.
-    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.corvane-save-XXXXXX"));
+    QTemporaryDir staging(target.absolutePath() + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
     if (!staging.isValid()) {
         MessageBox::showError(owner, ErrorNumbers::PathFileAccess,
                               QCoreApplication::translate("PageCommands", "Path/File access error"));

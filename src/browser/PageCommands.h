@@ -36,6 +36,11 @@ public:
     static QString completeFilter();
     static QString htmlOnlyFilter();
 
+    // True for the path of a page that Save As is writing: it goes to a private
+    // folder first and is moved under its chosen name once complete, so a list of
+    // downloads should not show the passing path.
+    static bool isStagedSave(const QString& path);
+
     // The printer of print, preview and page setup.
     static QPrinter* printer();
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 void BrowserFixture::SetUp()
 {
@@ -44,7 +45,8 @@ QVariant BrowserFixture::js(const QString& script)
 {
     QVariant result;
     bool finished = false;
-    m_browser->page()->runJavaScript(script, [&](const QVariant& v) {
+    // In the application's world, which runs even where the page's own scripts are off.
+    m_browser->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
         result = v;
         finished = true;
     });

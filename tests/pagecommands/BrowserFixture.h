@@ -22,7 +22,7 @@ protected:
 
     // Navigates the browser and waits for DocumentComplete.
     bool open(const QByteArray& path);
-    // Runs script in the page and waits for its result.
+    // Runs script in the page (in the application's script world) and waits for its result.
     QVariant js(const QString& script);
     static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 

@@ -5,6 +5,9 @@
 
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include "browser/BrowserProfile.h"
 
 namespace {
 
@@ -74,14 +77,22 @@ TEST_F(EditCommandStateTest, FollowsFocusAndSelectionOfThePage)
         EXPECT_TRUE(after(s.script, s.cut, s.copy, s.paste)) << s.what << ": " << now();
 }
 
-TEST_F(EditCommandStateTest, ClickingIntoAnInputIsNoticedWithoutHelp)
+TEST_F(EditCommandStateTest, ClickingIntoAnInputIsNoticedEvenWithPageScriptsOff)
 {
-    ASSERT_TRUE(after(QStringLiteral("getSelection().removeAllRanges();"), 1, 1, 1));
-    const QVariantList box = js(QStringLiteral(
-        "var b = document.getElementById('name').getBoundingClientRect(); [b.left + 5, b.top + b.height / 2]")).toList();
-    ASSERT_EQ(box.size(), 2);
-    QWidget* target = m_browser->focusProxy() ? m_browser->focusProxy() : m_browser;
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
-    EXPECT_TRUE(waitUntil([&] { return m_state->status(OLECMDID_PASTE) == 3; }, 10000)) << now();
-    EXPECT_TRUE(m_state->editableFocused());
+    for (bool scripts : {true, false}) {
+        SCOPED_TRACE(scripts ? "scripts on" : "scripts off");
+        BrowserProfile::get()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scripts);
+        ASSERT_TRUE(open(scripts ? "/form?on" : "/form?off"));
+        m_browser->setFocus();
+        ASSERT_TRUE(after(QStringLiteral("getSelection().removeAllRanges();"), 1, 1, 1)) << now();
+        const QVariantList box = js(QStringLiteral(
+            "var b = document.getElementById('name').getBoundingClientRect(); [b.left + 5, b.top + b.height / 2]"))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2);
+        QWidget* target = m_browser->focusProxy() ? m_browser->focusProxy() : m_browser;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
+        EXPECT_TRUE(waitUntil([&] { return m_state->status(OLECMDID_PASTE) == 3; }, 10000)) << now();
+        EXPECT_TRUE(m_state->editableFocused());
+    }
+    BrowserProfile::get()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
 }

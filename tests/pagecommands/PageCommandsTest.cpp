@@ -16,6 +16,9 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -92,9 +95,20 @@ TEST_F(PageCommandsTest, SaveAsWritesThePageInTheChosenFormat)
         const QString path = m_dir.filePath(c.withParts ? QStringLiteral("complete.html") : QStringLiteral("only.html"));
         QStringList offered;
         PageCommands::setDialogHook(answerSave(path, c.filter, &offered));
+        // The engine writes elsewhere first.
+        QStringList written;
+        QObject context;
+        QObject::connect(m_browser->page()->profile(), &QWebEngineProfile::downloadRequested, &context,
+                         [&](QWebEngineDownloadRequest* r) {
+            written << QDir(r->downloadDirectory()).filePath(r->downloadFileName());
+        });
         ASSERT_TRUE(PageCommands::Exec(m_browser, OLECMDID_SAVEAS));
         EXPECT_EQ(offered, QStringList({PageCommands::completeFilter(), PageCommands::htmlOnlyFilter()}));
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_NE(written[0], path);
+        EXPECT_TRUE(PageCommands::isStagedSave(written[0]));
 
+        EXPECT_FALSE(PageCommands::isStagedSave(path));
         const QString html = QString::fromUtf8(readFile(path));
         EXPECT_TRUE(html.contains(QStringLiteral("Low water at noon, gulls everywhere."))) << html.toStdString();
         const QString base = QFileInfo(path).completeBaseName();
