@@ -201,7 +201,12 @@ bool ProfileFile::write(const QString& path, const QStringList& addresses, Empty
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const QByteArray data = text(addresses, empty);
-    if (out.write(data) != data.size())
-        return false; // QSaveFile drops the temporary file; the old profile stays
+    // A short write (disk full, file size limit) must not reach the old profile: the
+    // written size is checked on disk before the new file takes its place. QSaveFile
+    // drops the temporary file when it is not committed.
+    if (out.write(data) != data.size() || !out.flush() || out.size() != data.size()) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
