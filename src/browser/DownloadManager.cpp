@@ -1,5 +1,7 @@
 #include "browser/DownloadManager.h"
 
+#include "browser/PageCommands.h"
+
 #include "browser/DownloadItem.h"
 #include "browser/DownloadSaveDialog.h"
 #include "browser/DownloadsWindow.h"
@@ -67,6 +69,10 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* request)
     if (request->isSavePageDownload()) {
         // "Save As" of a page: the user already chose the path.
         target = QDir(request->downloadDirectory()).filePath(request->downloadFileName());
+        // Save As writes into a staging folder and moves the result into place
+        // itself; the downloads list would only show a path that soon vanishes.
+        if (PageCommands::isStagedSave(target))
+            return;
     } else {
         QWidget* parent = nullptr;
         if (QWebEngineView* view = QWebEngineView::forPage(request->page()))

@@ -1,6 +1,8 @@
 #include "browser/WebBrowser.h"
 
 #include "browser/BrowserProfile.h"
+#include "browser/EditCommandState.h"
+#include "browser/PageCommands.h"
 #include "browser/PageServices.h"
 #include "browser/PrivacyMonitor.h"
 #include "browser/WebBrowserPage.h"
@@ -21,6 +23,9 @@ WebBrowser::WebBrowser(QWidget* parent)
     setPage(m_page);
     // Downloads, sign-in, certificates, permissions, crashes, full screen.
     PageServices::attach(m_page, this);
+    // The engine's own edit actions say "enabled" far too often (Paste always);
+    // this follows the page's focus and selection instead.
+    m_editState = new EditCommandState(m_page, this);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_busy = true;
@@ -198,6 +203,14 @@ QVariant WebBrowser::ExecWB(int cmd, int, const QVariant& input)
             return QVariant();
         }
         return ZoomLevel();
+    case OLECMDID_SAVEAS:
+    case OLECMDID_PRINT:
+    case OLECMDID_PRINTPREVIEW:
+    case OLECMDID_PAGESETUP:
+    case OLECMDID_PROPERTIES: {
+        const bool verified = m_page->url().scheme() == QLatin1String("https") && !m_certificateProblem;
+        return PageCommands::Exec(this, cmd, verified);
+    }
     default:
         return QVariant();
     }
@@ -205,16 +218,22 @@ QVariant WebBrowser::ExecWB(int cmd, int, const QVariant& input)
 
 int WebBrowser::QueryStatusWB(int cmd) const
 {
-    QWebEnginePage::WebAction action;
     switch (cmd) {
-    case OLECMDID_CUT: action = QWebEnginePage::Cut; break;
-    case OLECMDID_COPY: action = QWebEnginePage::Copy; break;
-    case OLECMDID_PASTE: action = QWebEnginePage::Paste; break;
-    case OLECMDID_UNDO: action = QWebEnginePage::Undo; break;
-    case OLECMDID_SELECTALL: action = QWebEnginePage::SelectAll; break;
-    case OLECMDID_ZOOM: return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
-    default: return 0;
+    case OLECMDID_CUT:
+    case OLECMDID_COPY:
+    case OLECMDID_PASTE:
+    case OLECMDID_UNDO:
+        return m_editState->status(cmd);
+    case OLECMDID_SELECTALL:
+    case OLECMDID_CLEARSELECTION:
+    case OLECMDID_ZOOM:
+    case OLECMDID_SAVEAS:
+    case OLECMDID_PRINT:
+    case OLECMDID_PRINTPREVIEW:
+    case OLECMDID_PAGESETUP:
+    case OLECMDID_PROPERTIES:
+        return OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+    default:
+        return 0;
     }
-    QAction* a = m_page->action(action);
-    return OLECMDF_SUPPORTED | (a && a->isEnabled() ? OLECMDF_ENABLED : 0);
 }

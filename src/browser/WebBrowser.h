@@ -37,6 +37,7 @@
 #include <QWebEngineView>
 #include <functional>
 
+class EditCommandState;
 class WebBrowserPage;
 
 // Command numbers of ExecWB and QueryStatusWB.
@@ -118,6 +119,7 @@ private:
     void setPrivacyImpacted(bool impacted);
 
     WebBrowserPage* m_page = nullptr;
+    EditCommandState* m_editState = nullptr;
     bool m_busy = false;
     bool m_hasDocument = false;
     bool m_silent = false;

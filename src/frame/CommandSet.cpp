@@ -3,6 +3,7 @@
 #include "browser/WebBrowser.h"
 #include "browser/frmBlockedURLs.h"
 #include "browser/frmBrowser.h"
+#include "browser/frmInternetOptions.h"
 #include "controls/brwURL.h"
 #include "core/AppPaths.h"
 #include "core/ErrorText.h"
@@ -317,6 +318,15 @@ void CommandSet::connectToolsMenu()
         frmBlockedURLs editor(f);
         editor.exec();
     });
+    for (int page : {0, 1}) {
+        const char* item = page == 0 ? "mnuToolsInternetOptions" : "mnuToolsAdvancedInternetOptions";
+        connect(f->Item(QString::fromLatin1(item)), &QAction::triggered, this, [f, page] {
+            frmInternetOptions dialog(f, page);
+            frmBrowser* active = f->ActiveBrowser();
+            dialog.setCurrentURL(active ? active->brwWebBrowser()->LocationURL() : QString());
+            dialog.exec();
+        });
+    }
     connect(f->Item("mnuToolsKillPopUps"), &QAction::triggered, this,
             [f](bool on) { f->Item("PopupKiller")->setChecked(on); });
 }

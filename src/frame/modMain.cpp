@@ -1,5 +1,6 @@
 #include "frame/modMain.h"
 
+#include "browser/InternetSettings.h"
 #include "core/AppPaths.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
@@ -15,6 +16,8 @@ void Main(const QString& commandLine)
     SettingsFile = SettingsPath();
     CurrentLanguage = ReadINI("Options", "Language", "English", SettingsFile);
     if (!frmMain::instance()) {
+        // The engine settings the user chose in Internet Options.
+        InternetSettings::apply();
         auto* frame = new frmMain;
         frame->setAttribute(Qt::WA_DeleteOnClose);
         // The desktop session ending and the termination signals close the frame

@@ -174,18 +174,20 @@ TEST(CommonDialogShow, OpenWantsAnExistingFile)
     CommonDialog d;
     d.setInitDir(dir.path());
     bool refused = false;
+    // Qt refuses a missing file by a disabled Open button or, when it is pressed
+    // anyway, by a warning that is answered here. The watcher starts out here: a
+    // timer started inside another timer's handler does not fire in the nested
+    // loop of that warning.
+    const QPointer<QTimer> warning =
+        whenShown<QMessageBox>([](QMessageBox* box) { clickButton(box, QMessageBox::Ok); });
     whenShown<QFileDialog>([&](QFileDialog* fd) {
-        // Qt refuses a missing file by a disabled Open button or, when it is pressed
-        // anyway, by a warning that is answered here.
-        const QPointer<QTimer> warning =
-            whenShown<QMessageBox>([](QMessageBox* box) { clickButton(box, QMessageBox::Ok); });
         typeAndAccept(fd, dir.filePath(QStringLiteral("missing.cvp")));
         QTest::keyClick(fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
-        stopWaiting(warning);
         refused = fd->isVisible();
         fd->reject();
     });
     EXPECT_EQ(d.ShowOpen(nullptr, 1), 0);
+    stopWaiting(warning);
     EXPECT_TRUE(refused);
     EXPECT_EQ(d.FileName(), QString());
 }
