@@ -737,8 +737,17 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    if (ProfileDragEffect(event->mimeData()) == Qt::CopyAction)
+    if (ProfileDragEffect(event->mimeData()) == Qt::CopyAction) {
         event->setDropAction(Qt::CopyAction);
+    } else {
+        // Not the copy effect; any other the source allows, so the drop arrives.
+        const Qt::DropActions others = event->possibleActions() & ~Qt::CopyAction;
+        if (!others) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(others & Qt::LinkAction ? Qt::LinkAction : Qt::MoveAction);
+    }
     event->accept();
 }
 

@@ -1,6 +1,6 @@
 // The file dialog wrapper: its properties, and the real Qt dialogs it shows.
 
-#include "DialogDriver.h"
+#include "support/DialogDriver.h"
 
 #include "controls/CommonDialog.h"
 
@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using namespace profiles_test;
+using namespace test_support;
 
 namespace {
 

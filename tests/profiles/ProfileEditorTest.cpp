@@ -1,7 +1,7 @@
 // The Profile List Editor window: editing rules, the changed state, the save
 // question, saving and loading, and the command line.
 
-#include "DialogDriver.h"
+#include "support/DialogDriver.h"
 #include "FakeProfileHost.h"
 
 #include "profiles/ProfileCommands.h"
@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-using namespace profiles_test;
+using namespace test_support;
 using test_support::MessageBoxRecorder;
 using test_support::SoundRecorder;
 using test_support::TempProgramFolder;

@@ -1,7 +1,7 @@
 // URL profiles in the main program: the file format, opening a profile as windows,
 // the Open Profiles and Save Profile As commands, and files dropped on the frame.
 
-#include "DialogDriver.h"
+#include "support/DialogDriver.h"
 #include "FakeProfileHost.h"
 
 #include "controls/CommonDialog.h"
@@ -23,7 +23,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using namespace profiles_test;
+using namespace test_support;
 using test_support::MessageBoxRecorder;
 using test_support::SoundRecorder;
 using test_support::TempProgramFolder;

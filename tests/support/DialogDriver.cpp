@@ -1,4 +1,4 @@
-#include "DialogDriver.h"
+#include "support/DialogDriver.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace profiles_test {
+namespace test_support {
 
 bool typeAndAccept(QFileDialog* dialog, const QString& name)
 {
@@ -77,4 +77,4 @@ void cancelFileDialog()
     whenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
 }
 
-} // namespace profiles_test
+} // namespace test_support

@@ -15,7 +15,7 @@
 
 class QFileDialog;
 
-namespace profiles_test {
+namespace test_support {
 
 // Runs act once on the first visible window of type T, polling the event loop
 // (nested loops included) until one shows. Reports a failure when none shows
@@ -67,4 +67,4 @@ void chooseFile(const QString& name, std::function<void()> next = {});
 // Schedules the next file dialog to be cancelled.
 void cancelFileDialog();
 
-} // namespace profiles_test
+} // namespace test_support

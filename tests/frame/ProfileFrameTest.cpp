@@ -1,0 +1,99 @@
+#include "FrameFixture.h"
+
+#include "core/AppPaths.h"
+#include "frame/TabStrip.h"
+#include "support/DialogDriver.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace {
+
+class ProfileFrameTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        for (const char* p : {"/1", "/2", "/3"})
+            server.serveHtml(p, "<title>Page " + QByteArray(p + 1) + "</title>");
+    }
+    QStringList windowAddresses() const
+    {
+        QStringList list;
+        for (frmBrowser* w : frame->BrowserWindows())
+            list << w->windowTitle();
+        return list;
+    }
+    // Sends a drop of one file, as the desktop would.
+    Qt::DropAction drop(const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(frame, &enter);
+        QDropEvent dropEvent(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(frame, &dropEvent);
+        return enter.dropAction();
+    }
+};
+
+TEST_F(ProfileFrameTest, SaveThreeWindowsThenOpenThemAgainInOrder)
+{
+    for (const char* p : {"/1", "/2", "/3"}) {
+        frame->NewBrowserWindow(server.url(QString::fromLatin1(p)), frame->NewWindowState());
+        ASSERT_TRUE(waitForTitle(frame->BrowserWindows().last(), QStringLiteral("Page ") + QLatin1Char(p[1])));
+    }
+    const QString file = folder.file("Profiles/three.cvp");
+    test_support::chooseFile(file);
+    frame->Item("mnuFileProfilesSave")->trigger();
+    EXPECT_EQ(folder.read("Profiles/three.cvp"),
+              "[Profile_URLS]\r\nURL1=" + server.url("/1").toUtf8() + "\r\nURL2=" + server.url("/2").toUtf8()
+                  + "\r\nURL3=" + server.url("/3").toUtf8() + "\r\n[URL_Count]\r\nCount=3\r\n");
+
+    frame->CloseAll();
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+    test_support::chooseFile(file);
+    frame->Item("Profile")->trigger();
+    ASSERT_EQ(frame->BrowserWindows().size(), 3);
+    QStringList titles;
+    for (frmBrowser* w : frame->BrowserWindows()) {
+        EXPECT_FALSE(w->isMaximized());
+        titles << w->windowTitle();
+    }
+    EXPECT_EQ(titles, QStringList({server.url("/1"), server.url("/2"), server.url("/3")}));
+    // Cascaded: each window a step lower and further right than the one before.
+    const QList<frmBrowser*> w = frame->BrowserWindows();
+    EXPECT_LT(w[0]->pos().y(), w[1]->pos().y());
+    EXPECT_LT(w[1]->pos().x(), w[2]->pos().x());
+}
+
+TEST_F(ProfileFrameTest, MissingKeysCapitalsAndOtherExtensions)
+{
+    folder.write("Profiles/gaps.CVP", "[Profile_URLS]\r\nURL1=" + server.url("/1").toUtf8() + "\r\nURL3="
+                                          + server.url("/3").toUtf8() + "\r\n[URL_Count]\r\nCount=5\r\n");
+    test_support::SoundRecorder sounds;
+    EXPECT_EQ(drop(folder.file("Profiles/gaps.CVP")), Qt::CopyAction);
+    EXPECT_EQ(frame->BrowserWindows().size(), 2);
+    EXPECT_EQ(sounds.beeps(), 0);
+
+    folder.write("Profiles/list.txt", "[Profile_URLS]\r\nURL1=" + server.url("/2").toUtf8() + "\r\n[URL_Count]\r\nCount=1\r\n");
+    EXPECT_NE(drop(folder.file("Profiles/list.txt")), Qt::CopyAction);
+    EXPECT_EQ(frame->BrowserWindows().size(), 2);
+    EXPECT_EQ(sounds.beeps(), 1);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(ProfileFrameTest, CommandLineProfileWithoutAddressesOpensItsOwnPathQuietly)
+{
+    folder.write("Profiles/empty.cvp", "[Profile_URLS]\r\n[URL_Count]\r\nCount=0\r\n");
+    const QString path = folder.file("Profiles/empty.cvp");
+    frame->Load("\"" + path + "\"");
+    ASSERT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_TRUE(frame->BrowserWindows()[0]->isMaximized());
+    EXPECT_EQ(frame->BrowserWindows()[0]->windowTitle(), path);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+} // namespace
