@@ -6,6 +6,7 @@
 #include "core/modSpecialFunctions.h"
 #include "dialogs/MessageBox.h"
 #include "controls/brwURL.h"
+#include "core/Guarded.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "controls/CommonDialog.h"
@@ -652,38 +653,40 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 // ------------------------------------------------------------------ life cycle
 
+
 void frmMain::Load(const QString& commandLine)
 {
-    // Each step goes on whatever became of the one before.
     QString line = commandLine;
-    if (line.startsWith(QLatin1Char('"')))
-        line.remove(0, 1);
-    if (line.endsWith(QLatin1Char('"')))
-        line.chop(1);
-
-    LoadViewSettings();
-    RestoreBandLayout();
-
-    show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-
-    const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
-    if (!ToNumber(splash) || NumberEquals(splash, 1)) {
-        auto* s = new frmSplash(this);
-        s->show();
-        s->setFocus();
-    }
-    QCoreApplication::processEvents();
-
-    LoadPopupURLs();
-
-    if (line.toLower().endsWith(QLatin1String(".cvp"))) {
-        if (!OpenProfile(line, true, *this))
+    Guarded([&] {
+        if (line.startsWith(QLatin1Char('"')))
+            line.remove(0, 1);
+        if (line.endsWith(QLatin1Char('"')))
+            line.chop(1);
+    });
+    Guarded([&] { LoadViewSettings(); });
+    Guarded([&] { RestoreBandLayout(); });
+    Guarded([&] {
+        show();
+        QCoreApplication::processEvents();
+    });
+    Guarded([&] {
+        const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
+        if (!ToNumber(splash) || NumberEquals(splash, 1)) {
+            auto* s = new frmSplash(this);
+            s->show();
+            s->setFocus();
+        }
+    });
+    Guarded([] { QCoreApplication::processEvents(); });
+    Guarded([] { LoadPopupURLs(); });
+    Guarded([&] {
+        if (line.toLower().endsWith(QLatin1String(".cvp"))) {
+            if (!OpenProfile(line, true, *this))
+                NewBrowserWindow(line, 2);
+        } else {
             NewBrowserWindow(line, 2);
-    } else {
-        NewBrowserWindow(line, 2);
-    }
+        }
+    });
 }
 
 void frmMain::SetCoolBarAtBottom(bool bottom)

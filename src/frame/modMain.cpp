@@ -2,6 +2,7 @@
 
 #include "browser/InternetSettings.h"
 #include "core/AppPaths.h"
+#include "core/Guarded.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
@@ -11,10 +12,22 @@
 #include <QApplication>
 #include <QSessionManager>
 
+static void loadFrame(const QString& commandLine);
+
+
 void Main(const QString& commandLine)
 {
-    SettingsFile = SettingsPath();
-    CurrentLanguage = ReadINI("Options", "Language", "English", SettingsFile);
+    Guarded([] { SettingsFile = SettingsPath(); });
+    Guarded([] { CurrentLanguage = ReadINI("Options", "Language", "English", SettingsFile); });
+    Guarded([&] { loadFrame(commandLine); });
+    Guarded([] {
+        if (frmMain* f = frmMain::instance())
+            f->ApplyLanguage();
+    });
+}
+
+void loadFrame(const QString& commandLine)
+{
     if (!frmMain::instance()) {
         // The engine settings the user chose in Internet Options.
         InternetSettings::apply();
@@ -34,5 +47,4 @@ void Main(const QString& commandLine)
         });
         frame->Load(commandLine);
     }
-    frmMain::instance()->ApplyLanguage();
 }
