@@ -296,44 +296,8 @@ void frmMain::buildMenus()
             w->showNormal();
     });
     connect(Item("mnuWindowCascade"), &QAction::triggered, this, &frmMain::cascadeWindows);
-    connect(Item("mnuWindowTileHorizontal"), &QAction::triggered, this, [this] {
-        // Windows stacked one below the other, each the full width.
-        const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
-        const QSize area = m_mdi->viewport()->size();
-        int visible = 0;
-        for (QMdiSubWindow* w : windows)
-            visible += !w->isMinimized();
-        if (visible == 0)
-            return;
-        const int h = area.height() / visible;
-        int y = 0;
-        for (QMdiSubWindow* w : windows) {
-            if (w->isMinimized())
-                continue;
-            w->showNormal();
-            w->setGeometry(0, y, area.width(), h);
-            y += h;
-        }
-    });
-    connect(Item("mnuWindowTileVertical"), &QAction::triggered, this, [this] {
-        // Windows side by side, each the full height.
-        const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
-        const QSize area = m_mdi->viewport()->size();
-        int visible = 0;
-        for (QMdiSubWindow* w : windows)
-            visible += !w->isMinimized();
-        if (visible == 0)
-            return;
-        const int wdt = area.width() / visible;
-        int x = 0;
-        for (QMdiSubWindow* w : windows) {
-            if (w->isMinimized())
-                continue;
-            w->showNormal();
-            w->setGeometry(x, 0, wdt, area.height());
-            x += wdt;
-        }
-    });
+    connect(Item("mnuWindowTileHorizontal"), &QAction::triggered, this, [this] { tileWindows(Qt::Vertical); });
+    connect(Item("mnuWindowTileVertical"), &QAction::triggered, this, [this] { tileWindows(Qt::Horizontal); });
     connect(Item("mnuWindowCloseAll"), &QAction::triggered, this, &frmMain::CloseAll);
     connect(Item("mnuFileExit"), &QAction::triggered, this, &frmMain::Exit);
     connect(Item("mnuFileClose"), &QAction::triggered, this, &frmMain::CloseActive);
@@ -698,6 +662,28 @@ void frmMain::SetCoolBarAtBottom(bool bottom)
 bool frmMain::CoolBarAtBottom() const
 {
     return m_frameLayout->indexOf(m_coolBar) == 1;
+}
+
+void frmMain::tileWindows(Qt::Orientation direction)
+{
+    // Tile Horizontal stacks the windows one below the other (each the full width),
+    // Tile Vertical puts them side by side (each the full height).
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        if (!w->isMinimized())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QSize area = m_mdi->viewport()->size();
+    const bool stacked = direction == Qt::Vertical;
+    const int share = (stacked ? area.height() : area.width()) / static_cast<int>(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        if (stacked)
+            windows[i]->setGeometry(0, i * share, area.width(), share);
+        else
+            windows[i]->setGeometry(i * share, 0, share, area.height());
+    }
 }
 
 void frmMain::cascadeWindows()

@@ -131,6 +131,7 @@ private:
     void onWindowMenuOpening();
     void fillOpenBrowsers();
     void applyAddressBarWidthRule();
+    void tileWindows(Qt::Orientation direction);
 
     QMdiArea* m_mdi = nullptr;
     CoolBar* m_coolBar = nullptr;
