@@ -1,5 +1,6 @@
 // Corvane, the browser.
 
+#include "browser/ScriptDialogs.h"
 #include "frame/modMain.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fprintf(stderr, "Corvane: running as root, so the web engine's renderer sandbox is off.\n");
     }
+    // The engine learns its URL schemes once, as it starts.
+    ScriptDialogs::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));

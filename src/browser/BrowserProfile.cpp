@@ -1,6 +1,7 @@
 #include "browser/BrowserProfile.h"
 
 #include "browser/PrivacyMonitor.h"
+#include "browser/ScriptDialogs.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>
@@ -23,6 +24,7 @@ QWebEngineProfile* BrowserProfile::get()
         // reports when a page wanted them (see WebBrowser).
         p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         PrivacyMonitor::instance()->install(p);
+        ScriptDialogs::installOn(p);
         return p;
     }();
     return profile;

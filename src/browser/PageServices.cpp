@@ -6,6 +6,7 @@
 #include "browser/FullScreenHandler.h"
 #include "browser/PermissionHandler.h"
 #include "browser/RendererCrashHandler.h"
+#include "browser/ScriptDialogs.h"
 
 #include <QWebEnginePage>
 
@@ -19,4 +20,5 @@ void PageServices::attach(QWebEnginePage* page, QWidget* window)
     new PermissionHandler(page, window);
     new RendererCrashHandler(page);
     new FullScreenHandler(page);
+    ScriptDialogs::attach(page, window);
 }

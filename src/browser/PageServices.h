@@ -1,8 +1,8 @@
 #pragma once
 // Everything a browser window must answer for its page besides navigation:
 // downloads, sign-in, certificate errors, permission requests, a crashed renderer
-// and full-screen requests. JavaScript alert, confirm and prompt stay with the
-// engine's own dialogs, which belong to the page's view and so to its window.
+// and full-screen requests, and the page's JavaScript alert, confirm and prompt
+// (see ScriptDialogs), which block only the page's own window.
 
 class QWebEnginePage;
 class QWidget;

@@ -37,7 +37,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     return true;
 }
 
-// The engine's own alert/confirm box, wherever it is shown.
+// The page's alert/confirm box, wherever it is shown.
 QDialog* openScriptDialog()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -114,14 +114,9 @@ private:
 // Window A shows an alert and keeps it open; window B, on the same site, must go
 // on meanwhile: its page keeps fetching, and a new address sent to it reaches the
 // server and changes its title, while A's box is still up. Then the box is
-// answered and A's script goes on.
-//
-// Disabled while the engine's own boxes are in use: the engine asks for them
-// synchronously from inside its own work, and the box's event loop runs none of
-// the engine's work of any window (the two pages have renderers of their own; no
-// engine switch changes this). It passes once alert and confirm are answered
-// asynchronously; run it with --gtest_also_run_disabled_tests.
-TEST_F(ScriptDialogs, DISABLED_AlertInOneWindowLeavesTheOtherWindowLoading)
+// answered and A's script goes on. (The engine's own boxes fail this: it asks for
+// them from inside its own work, and their event loop runs no engine work at all.)
+TEST_F(ScriptDialogs, AlertInOneWindowLeavesTheOtherWindowLoading)
 {
     test_support::HttpServer server;
     server.serveHtml("/a", "<html><head><title>A</title></head><body>A</body></html>");

@@ -7,6 +7,7 @@
 #include "browser/PageServices.h"
 #include "browser/PermissionHandler.h"
 #include "browser/PermissionPrompt.h"
+#include "browser/ScriptDialog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,6 +31,7 @@ void PageFixture::TearDown()
     AuthenticationDialog::setResponder({});
     CertificateErrorDialog::setResponder({});
     PermissionPrompt::setResponder({});
+    ScriptDialog::setResponder({});
     // Pages before their profiles, or the engine complains and leaks them.
     m_windows.clear();
     for (QWebEngineProfile* p : m_profiles)

@@ -15,6 +15,12 @@
 #include <cstring>
 #include <unistd.h>
 
+// The browser library's scheme for page scripts' alert, confirm and prompt
+// (ScriptDialogs::registerScheme) has to be registered before the QApplication
+// exists. Only the test programs that link that library have it; the reference is
+// weak so the others link without it.
+extern void registerScriptDialogScheme() asm("_ZN13ScriptDialogs14registerSchemeEv") __attribute__((weak));
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -39,6 +45,8 @@ int main(int argc, char** argv)
         }
     }
 
+    if (registerScriptDialogScheme)
+        registerScriptDialogScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
