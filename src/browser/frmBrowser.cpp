@@ -14,12 +14,56 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 constexpr int kStatusBarTwips = 255;
 constexpr int kCatcherNudgeTwips = 45;
 constexpr int kPopupExtraWidthTwips = 850;
 constexpr int kPopupExtraHeightTwips = 885;
+
+// Sees every key of the program before its receiver, the way the window sees key
+// presses before its controls, and hands Ctrl+N in this window to its owner.
+class KeyPreview : public QObject
+{
+public:
+    KeyPreview(QWidget* window, std::function<void()> onCtrlN)
+        : QObject(window)
+        , m_window(window)
+        , m_onCtrlN(std::move(onCtrlN))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrlN = key->key() == Qt::Key_N
+                           && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+                                  == Qt::ControlModifier;
+        if (!ctrlN)
+            return false;
+        // Keys go to the focus widget. (The receiver itself may be an object being
+        // destroyed, which must not be touched.)
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !(focus == m_window || m_window->isAncestorOf(focus)))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Keep the frame's own Ctrl+N shortcut from taking the key.
+            event->accept();
+            return true;
+        }
+        m_onCtrlN();
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_onCtrlN;
+};
 
 qulonglong nextHandle()
 {
@@ -116,12 +160,13 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     });
 
     // The window sees key presses before the page does (Ctrl+N).
-    qApp->installEventFilter(this);
+    m_keyPreview = new KeyPreview(this, [this] { m_host->NewBrowserWindow(m_browser->LocationURL(), 0); });
+    qApp->installEventFilter(m_keyPreview);
 }
 
 frmBrowser::~frmBrowser()
 {
-    qApp->removeEventFilter(this);
+    qApp->removeEventFilter(m_keyPreview);
 }
 
 QString frmBrowser::Key() const
@@ -184,20 +229,6 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event)
         placeControls();
         QMetaObject::invokeMethod(this, &frmBrowser::Resize, Qt::QueuedConnection);
         return false;
-    }
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (w && (w == this || isAncestorOf(w)) && key->key() == Qt::Key_N
-            && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
-            if (event->type() == QEvent::ShortcutOverride) {
-                // Keep the frame's own Ctrl+N shortcut from taking the key.
-                event->accept();
-                return true;
-            }
-            m_host->NewBrowserWindow(m_browser->LocationURL(), 0);
-            return true;
-        }
     }
     return QMdiSubWindow::eventFilter(watched, event);
 }

@@ -83,5 +83,6 @@ private:
     QLabel* m_panelPrivacy = nullptr;
     QLabel* m_panelSecure = nullptr;
     QTimer* m_maxCatch = nullptr;
+    QObject* m_keyPreview = nullptr;
     bool m_unloaded = false;
 };

@@ -109,7 +109,16 @@ brwURL::brwURL(QWidget* parent)
     setFixedHeight(heightPixels());
 }
 
-brwURL::~brwURL() = default;
+brwURL::~brwURL()
+{
+    // The inner box goes with the base class, after this part of the object; the
+    // focus loss of its dying line edit must not reach handlers of a brwURL that
+    // is no longer there.
+    if (m_edit)
+        disconnect(m_edit, nullptr, this, nullptr);
+    if (m_combo)
+        disconnect(m_combo, nullptr, this, nullptr);
+}
 
 int brwURL::heightPixels() const
 {

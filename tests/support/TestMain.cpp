@@ -5,6 +5,7 @@
 
 #include "support/ChildRole.h"
 
+#include "browser/ScriptDialogs.h"
 #include "dialogs/MessageBox.h"
 
 #include <QApplication>
@@ -14,12 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-
-// The browser library's scheme for page scripts' alert, confirm and prompt
-// (ScriptDialogs::registerScheme) has to be registered before the QApplication
-// exists. Only the test programs that link that library have it; the reference is
-// weak so the others link without it.
-extern void registerScriptDialogScheme() asm("_ZN13ScriptDialogs14registerSchemeEv") __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -45,8 +40,9 @@ int main(int argc, char** argv)
         }
     }
 
-    if (registerScriptDialogScheme)
-        registerScriptDialogScheme();
+    // The scheme of page scripts' alert, confirm and prompt must exist before the
+    // QApplication does.
+    ScriptDialogs::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
