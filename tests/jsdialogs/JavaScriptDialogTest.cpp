@@ -6,6 +6,7 @@
 #include "browser/BrowserProfile.h"
 #include "browser/WebBrowser.h"
 #include "support/HttpServer.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,17 +26,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using test_support::waitUntil;
 
 // The page's alert/confirm box, wherever it is shown.
 QDialog* openScriptDialog()

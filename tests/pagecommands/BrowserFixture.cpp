@@ -53,14 +53,3 @@ QVariant BrowserFixture::js(const QString& script)
     waitUntil([&] { return finished; });
     return result;
 }
-
-bool BrowserFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}

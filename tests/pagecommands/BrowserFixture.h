@@ -11,6 +11,9 @@
 
 #include <functional>
 #include <memory>
+#include "support/Wait.h"
+
+using test_support::waitUntil;
 
 class WebBrowser;
 
@@ -24,7 +27,6 @@ protected:
     bool open(const QByteArray& path);
     // Runs script in the page (in the application's script world) and waits for its result.
     QVariant js(const QString& script);
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
     std::unique_ptr<test_support::TempProgramFolder> m_folder;
     test_support::HttpServer m_server;

@@ -84,18 +84,6 @@ QVariant PageFixture::js(QWebEnginePage* page, const QString& script)
     return result;
 }
 
-bool PageFixture::waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
-
 void PageFixture::clickInPage(QWebEngineView* view, const QPoint& pos)
 {
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;

@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "support/Wait.h"
+
+using test_support::waitUntil;
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -39,7 +42,6 @@ protected:
     static QVariant js(QWebEnginePage* page, const QString& script);
     static QString title(QWebEnginePage* page) { return js(page, QStringLiteral("document.title")).toString(); }
     // Lets the event loop run until done() holds or the time is up.
-    static bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
     // A real left click at a point of the page, given in CSS pixels.
     static void clickInPage(QWebEngineView* view, const QPoint& pos);
     // The centre of the element with this id, in CSS pixels.

@@ -1,5 +1,7 @@
 #include "support/HttpServer.h"
 
+#include "support/Wait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -67,13 +69,7 @@ int HttpServer::requestCount(const QByteArray& path) const
 
 bool HttpServer::waitForRequest(const QByteArray& path, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (requestCount(path) > 0)
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return requestCount(path) > 0;
+    return waitUntil([&] { return requestCount(path) > 0; }, timeoutMs);
 }
 
 void HttpServer::handle(QTcpSocket* socket)
