@@ -80,12 +80,8 @@ void WebBrowser::Navigate(const QString& address)
 {
     const QUrl url = QUrl::fromUserInput(address);
     const QString reported = url.isValid() && !url.isEmpty() ? url.toString() : address;
-    int flags = 0;
-    bool cancel = false;
-    emit BeforeNavigate2(reported, flags, cancel);
-    if (cancel)
+    if (!raiseBeforeNavigate(reported))
         return;
-    applyNavigationFlags(flags);
     if (!url.isValid() || url.isEmpty())
         return;
     m_approvedUrl = url;
@@ -99,9 +95,14 @@ bool WebBrowser::onNavigationRequest(const QUrl& url, bool userTyped)
         return true;
     }
     m_approvedUrl.clear();
+    return raiseBeforeNavigate(url.toString());
+}
+
+bool WebBrowser::raiseBeforeNavigate(const QString& url)
+{
     int flags = 0;
     bool cancel = false;
-    emit BeforeNavigate2(url.toString(), flags, cancel);
+    emit BeforeNavigate2(url, flags, cancel);
     if (cancel)
         return false;
     applyNavigationFlags(flags);

@@ -115,6 +115,8 @@ private:
     bool onNavigationRequest(const QUrl& url, bool userTyped);
     QWebEnginePage* onCreateWindow();
     void onScriptError(const QString& message, int line, const QString& source);
+    // Raises BeforeNavigate2 and applies the flags it gave; false when cancelled.
+    bool raiseBeforeNavigate(const QString& url);
     void applyNavigationFlags(int flags);
     void setPrivacyImpacted(bool impacted);
 
