@@ -1,8 +1,8 @@
 // How long the popup list takes: 1,000 patterns against 10,000 addresses, both the
 // bare matcher and the list test a popup's first navigation goes through.
 
-#include "browser/PopupPattern.h"
-#include "browser/modPopup.h"
+#include "popup/PopupPattern.h"
+#include "popup/modPopup.h"
 #include "core/AppPaths.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Corvane, the browser.
 
-#include "browser/ScriptDialogs.h"
+#include "pageservices/ScriptDialogs.h"
 #include "frame/modMain.h"
 
 #include <QApplication>

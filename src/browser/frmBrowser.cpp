@@ -1,9 +1,14 @@
 #include "browser/frmBrowser.h"
+#include "core/modSpecialFunctions.h"
 
 #include "browser/BrowserHost.h"
-#include "browser/FindBar.h"
-#include "browser/WebBrowser.h"
-#include "browser/modPopup.h"
+#include "pagecommands/FindBar.h"
+#include "core/Twips.h"
+#include "downloads/DownloadManager.h"
+#include "engine/WebBrowser.h"
+#include "pagecommands/BrowserCommands.h"
+#include "pageservices/PageServices.h"
+#include "popup/modPopup.h"
 #include "dialogs/MessageBox.h"
 
 #include <QApplication>
@@ -106,6 +111,11 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     m_client->installEventFilter(this);
 
     m_browser = new WebBrowser(m_client);
+    // What the engine leaves to the program: sign-in, certificates, permissions,
+    // crashes, full screen and script boxes; downloads; the page commands.
+    PageServices::attach(m_browser->page(), m_browser);
+    DownloadManager::attach(m_browser->page()->profile());
+    BrowserCommands::attach(m_browser);
     m_status = new QStatusBar(m_client);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
@@ -113,9 +123,9 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     m_panelPrivacy = new QLabel(m_status);
     m_panelSecure = new QLabel(m_status);
     m_panelPrivacy->setPixmap(statusIcon(false));
-    m_panelPrivacy->setToolTip(tr("This page's cookies were restricted by the privacy policy"));
+    m_panelPrivacy->setToolTip(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("ThisPageSCookiesWereRestricted"), QStringLiteral("This page's cookies were restricted by the privacy policy")));
     m_panelSecure->setPixmap(statusIcon(true));
-    m_panelSecure->setToolTip(tr("Secure connection"));
+    m_panelSecure->setToolTip(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("SecureConnection"), QStringLiteral("Secure connection")));
     m_status->addWidget(m_panelText, 1);
     m_status->addPermanentWidget(m_panelPrivacy);
     m_status->addPermanentWidget(m_panelSecure);
@@ -150,7 +160,7 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     connect(m_browser, &WebBrowser::SetSecureLockIcon, this, [this](int level) { m_panelSecure->setVisible(level > 0); });
     connect(m_browser, &WebBrowser::PrivacyImpactedStateChange, m_panelPrivacy, &QLabel::setVisible);
     connect(m_browser, &WebBrowser::NavigateComplete2, this, [this] {
-        m_host->AddAddressItem(m_browser->LocationURL(), m_host->ActiveBrowser() == this);
+        emit AddressVisited(m_browser->LocationURL(), m_host->ActiveBrowser() == this);
     });
     connect(m_browser, &WebBrowser::DocumentComplete, this, [this] {
         if (m_host->MaximizeCatcher())
@@ -176,8 +186,7 @@ QString frmBrowser::Key() const
 
 int frmBrowser::twips(int value, bool vertical) const
 {
-    const int dpi = vertical ? logicalDpiY() : logicalDpiX();
-    return qRound(value * (dpi > 0 ? dpi : 96) / 1440.0);
+    return vertical ? Twips::toPixelsY(value, this) : Twips::toPixelsX(value, this);
 }
 
 void frmBrowser::Load()
@@ -186,11 +195,10 @@ void frmBrowser::Load()
         const QString address = StartingAddress;
         setWindowTitle(address);
         m_browser->Navigate(address);
-        m_host->SetAddressText(address);
+        emit AddressShown(address);
         StartingAddress.clear();
     }
-    m_host->AddTab(Key(), QStringLiteral("Loading..."));
-    m_host->RefreshToolbar();
+    emit TabAdded(this, QStringLiteral("Loading..."));
 }
 
 int frmBrowser::pageHeight() const
@@ -239,8 +247,7 @@ void frmBrowser::closeEvent(QCloseEvent* event)
     if (event->isAccepted() && !m_unloaded) {
         m_unloaded = true;
         m_maxCatch->stop();
-        m_host->RemoveTab(Key());
-        m_host->RefreshToolbar();
+        emit TabRemoved(this);
     }
 }
 
@@ -282,18 +289,12 @@ void frmBrowser::onTitleChange(const QString& title)
 {
     const QString trimmed = TrimBlanks(title);
     setWindowTitle(trimmed);
-    m_host->SetTab(Key(), TabCaption(title), trimmed);
+    emit TabChanged(this, TabCaption(title), trimmed);
 }
 
 void frmBrowser::onGotFocus()
 {
-    if (m_host->TabPressed(Key()))
-        return;
-    m_host->PressTab(Key());
-    const QString location = m_browser->LocationURL();
-    if (!location.isEmpty())
-        m_host->SetAddressText(location);
-    m_host->RefreshToolbar();
+    emit Focused(this, m_browser->LocationURL());
 }
 
 void frmBrowser::onMaxCatchTick()
@@ -330,7 +331,7 @@ void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
         }
         placeControls();
         Resize();
-        m_host->SetAddressText(url);
+        emit AddressShown(url);
         Popup = false;
     }
     if (!m_browser->HasDocument()) {
@@ -350,7 +351,7 @@ void frmBrowser::onNewWindow(WebBrowser*& ppDisp, bool& cancel)
         return;
     }
     auto* popup = new frmBrowser(m_host);
-    m_host->AddPopupWindow(popup);
+    emit PopupOpened(popup);
     ppDisp = popup->brwWebBrowser();
     popup->Popup = true;
     ppDisp->setRegisterAsBrowser(true);

@@ -57,6 +57,23 @@ public:
     bool SecurePanelVisible() const;
     QString StatusText() const;
 
+signals:
+    // The window's tab button: added at load, relabelled on a title change, removed
+    // at close (the key is Key()).
+    void TabAdded(frmBrowser* window, const QString& caption);
+    void TabChanged(frmBrowser* window, const QString& caption, const QString& toolTip);
+    void TabRemoved(frmBrowser* window);
+    // The keyboard focus came into the window's page: its tab goes down and the
+    // address bar shows location (when not empty).
+    void Focused(frmBrowser* window, const QString& location);
+    // The address bar's text should read address.
+    void AddressShown(const QString& address);
+    // The page committed a navigation to address; showText: this is the active window.
+    void AddressVisited(const QString& address, bool showText);
+    // A page of this window opened popup. The frame adds it and loads it before the
+    // signal returns, so connect directly.
+    void PopupOpened(frmBrowser* popup);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

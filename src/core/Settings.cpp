@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/modINI.h"
+
 #include <cmath>
 #include <limits>
 
@@ -58,4 +60,14 @@ bool NumberEquals(const QString& text, double value)
 QString BooleanText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString HomePage()
+{
+    return ReadINI(QStringLiteral("Settings"), QStringLiteral("Home-URL"), DefaultHomeURL, SettingsFile);
+}
+
+bool SetHomePage(const QString& url)
+{
+    return WriteINI(QStringLiteral("Settings"), QStringLiteral("Home-URL"), url, SettingsFile);
 }

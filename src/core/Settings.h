@@ -17,6 +17,12 @@ extern QString SettingsFile;
 // reserved example domain so that a fresh installation contacts nothing real.
 extern const QString DefaultHomeURL;
 
+// The home page: "Home-URL" in section "Settings" of SettingsFile, DefaultHomeURL
+// when the key is missing (an empty value stays empty: it means "no page"). The one
+// place that reads and writes it.
+QString HomePage();
+bool SetHomePage(const QString& url);
+
 // "True"/"False" in any letter case, or a number (0 false, anything else true).
 std::optional<bool> ToBoolean(const QString& text);
 // A decimal number read as a real number: "1", "1.0" and "01" all equal 1.

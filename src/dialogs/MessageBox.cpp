@@ -6,11 +6,6 @@
 #include <QMessageBox>
 
 namespace {
-MessageBox::Responder& currentResponder()
-{
-    static MessageBox::Responder r;
-    return r;
-}
 
 QMessageBox::Icon toQt(MessageBox::Icon icon)
 {
@@ -25,22 +20,12 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
 }
 } // namespace
 
-void MessageBox::setResponder(Responder r)
-{
-    currentResponder() = std::move(r);
-}
-
-MessageBox::Responder MessageBox::responder()
-{
-    return currentResponder();
-}
-
 MessageBox::Result MessageBox::show(QWidget* parent, const QString& text, Buttons buttons, Icon icon,
                                     const QString& title)
 {
     const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
-    if (currentResponder())
-        return currentResponder()(Request{text, caption, icon, buttons});
+    if (Answers::get())
+        return Answers::get()(Request{text, caption, icon, buttons});
 
     QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parent ? parent : QApplication::activeWindow());
     switch (buttons) {

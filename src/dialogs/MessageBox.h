@@ -2,6 +2,8 @@
 // Every message box of the suite goes through here, so that tests can answer and
 // record them instead of waiting for a person.
 
+#include "dialogs/ScriptedAnswer.h"
+
 #include <QString>
 #include <functional>
 
@@ -21,7 +23,8 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::OK;
     };
-    using Responder = std::function<Result(const Request&)>;
+    using Answers = ScriptedAnswer<MessageBox, Result(const Request&)>;
+    using Responder = Answers::Responder;
 
     // Shows a modal box over parent (the active window when null) and returns the answer.
     static Result show(QWidget* parent, const QString& text, Buttons buttons = Buttons::OK,
@@ -31,6 +34,6 @@ public:
     static void showError(QWidget* parent, int number, const QString& description);
 
     // While a responder is set, no box shows; the responder answers instead.
-    static void setResponder(Responder responder);
-    static Responder responder();
+    static void setResponder(Responder responder) { Answers::set(std::move(responder)); }
+    static Responder responder() { return Answers::get(); }
 };

@@ -1,7 +1,7 @@
 #include "dialogs/frmAbout.h"
 
 #include "dialogs/StartSound.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "platform/VersionInfo.h"
 
 #include <QApplication>
@@ -34,8 +34,8 @@ void rule(QWidget* parent, const char* name, const QColor& colour, int top)
     QPalette p = line->palette();
     p.setColor(QPalette::Window, colour);
     line->setPalette(p);
-    line->setGeometry(DialogTwips::toPixelsX(Margin, parent), top,
-                      DialogTwips::toPixelsX(FormWidth - 2 * Margin, parent), 1);
+    line->setGeometry(Twips::toPixelsX(Margin, parent), top,
+                      Twips::toPixelsX(FormWidth - 2 * Margin, parent), 1);
 }
 
 } // namespace
@@ -47,43 +47,43 @@ frmAbout::frmAbout(QWidget* owner)
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFixedSize(DialogTwips::toPixels(FormWidth, FormHeight, this));
+    setFixedSize(Twips::toPixels(FormWidth, FormHeight, this));
 
     const std::optional<VersionInfo>& info = VersionInfo::current();
     const QString title = info && !info->productName().isEmpty() ? info->productName() : QStringLiteral("Corvane");
 
     setWindowTitle(QStringLiteral("About \"") + title + QStringLiteral("\"..."));
 
-    imgIcon = label(this, "imgIcon", DialogTwips::toPixels(Margin, Margin, 480, 480, this));
+    imgIcon = label(this, "imgIcon", Twips::toPixels(Margin, Margin, 480, 480, this));
     imgIcon->setScaledContents(true);
     const QIcon icon = owner ? owner->window()->windowIcon() : QApplication::windowIcon();
     if (!icon.isNull())
         imgIcon->setPixmap(icon.pixmap(imgIcon->size()));
 
-    const QRect textColumn = DialogTwips::toPixels(TextLeft, Margin, FormWidth - TextLeft - Margin, 480, this);
+    const QRect textColumn = Twips::toPixels(TextLeft, Margin, FormWidth - TextLeft - Margin, 480, this);
     lblTitle = label(this, "lblTitle", textColumn);
     lblTitle->setFont(QFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold));
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setText(title);
 
-    lblVersion = label(this, "lblVersion", textColumn.translated(0, DialogTwips::toPixelsY(540, this)));
+    lblVersion = label(this, "lblVersion", textColumn.translated(0, Twips::toPixelsY(540, this)));
     lblVersion->setAlignment(Qt::AlignCenter);
     if (info)
         lblVersion->setText(info->versionText());
 
     lblDescription = label(this, "lblDescription",
-                           DialogTwips::toPixels(TextLeft, 1260, FormWidth - TextLeft - Margin, 960, this));
+                           Twips::toPixels(TextLeft, 1260, FormWidth - TextLeft - Margin, 960, this));
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDescription->setText(title + QStringLiteral(" is a webbrowser allowing users to open as many windows as")
                             + QStringLiteral(" they need to inside a single application task.") + QLatin1Char('\n')
                             + QStringLiteral("This allows users to have just a single window tab on their task bar!"));
 
-    const int ruleTop = DialogTwips::toPixelsY(RuleTop, this);
+    const int ruleTop = Twips::toPixelsY(RuleTop, this);
     rule(this, "Line1", QColor(0x80, 0x80, 0x80), ruleTop);
     rule(this, "Line1_1", Qt::white, ruleTop + 1);
 
-    lblCopyright = label(this, "lblCopyright", DialogTwips::toPixels(Margin, RuleTop + 180, 3900, 720, this));
+    lblCopyright = label(this, "lblCopyright", Twips::toPixels(Margin, RuleTop + 180, 3900, 720, this));
     lblCopyright->setWordWrap(true);
     lblCopyright->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (info)
@@ -91,7 +91,7 @@ frmAbout::frmAbout(QWidget* owner)
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(DialogTwips::toPixels(FormWidth - Margin - 1260, RuleTop + 300, 1260, 375, this));
+    cmdOK->setGeometry(Twips::toPixels(FormWidth - Margin - 1260, RuleTop + 300, 1260, 375, this));
     // Both the default and the cancel button: Enter presses it, Esc rejects the
     // dialog; either way the box closes.
     cmdOK->setDefault(true);

@@ -1,7 +1,7 @@
 #include "dialogs/frmOpenURL.h"
 
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,25 +19,25 @@ frmOpenURL::frmOpenURL(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmOpenURL"));
     setWindowTitle(QStringLiteral("Open URL"));
-    setFixedSize(DialogTwips::toPixels(FormWidth, FormHeight, this));
+    setFixedSize(Twips::toPixels(FormWidth, FormHeight, this));
 
     fraOpenURL = new QGroupBox(this);
     fraOpenURL->setObjectName(QStringLiteral("fraOpenURL"));
-    fraOpenURL->setGeometry(DialogTwips::toPixels(60, 0, FormWidth - 120, FormHeight - 60, this));
+    fraOpenURL->setGeometry(Twips::toPixels(60, 0, FormWidth - 120, FormHeight - 60, this));
 
     txtOpenURL = new QLineEdit(QStringLiteral("http://"), fraOpenURL);
     txtOpenURL->setObjectName(QStringLiteral("txtOpenURL"));
-    txtOpenURL->setGeometry(DialogTwips::toPixels(120, 180, FormWidth - 360, 330, this));
+    txtOpenURL->setGeometry(Twips::toPixels(120, 180, FormWidth - 360, 330, this));
     txtOpenURL->installEventFilter(this);
 
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), fraOpenURL);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(DialogTwips::toPixels(FormWidth - 240 - 2 * 1140 - 120, 600, 1140, 375, this));
+    cmdCancel->setGeometry(Twips::toPixels(FormWidth - 240 - 2 * 1140 - 120, 600, 1140, 375, this));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     cmdOpenURL = new QPushButton(QStringLiteral("&Open"), fraOpenURL);
     cmdOpenURL->setObjectName(QStringLiteral("cmdOpenURL"));
-    cmdOpenURL->setGeometry(DialogTwips::toPixels(FormWidth - 240 - 1140, 600, 1140, 375, this));
+    cmdOpenURL->setGeometry(Twips::toPixels(FormWidth - 240 - 1140, 600, 1140, 375, this));
     connect(cmdOpenURL, &QPushButton::clicked, this, &frmOpenURL::cmdOpenURL_Click);
 
     applyLanguage();

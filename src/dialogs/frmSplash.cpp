@@ -3,7 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Settings.h"
 #include "dialogs/StartSound.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "platform/VersionInfo.h"
 
 #include <QCloseEvent>
@@ -44,34 +44,34 @@ frmSplash::frmSplash(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(DialogTwips::toPixels(FormWidth, FormHeight, this));
+    setFixedSize(Twips::toPixels(FormWidth, FormHeight, this));
 
     lblTitle = label(this, "lblTitle");
     QFont titleFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
     lblTitle->setFont(titleFont);
     lblTitle->setText(QStringLiteral("Corvane"));
-    lblTitle->move(0, DialogTwips::toPixelsY(Margin, this));
+    lblTitle->move(0, Twips::toPixelsY(Margin, this));
 
     lblVersion = label(this, "lblVersion");
-    lblVersion->move(0, DialogTwips::toPixelsY(Margin + 540, this));
+    lblVersion->move(0, Twips::toPixelsY(Margin + 540, this));
 
     lblDescription = label(this, "lblDescription");
     lblDescription->setWordWrap(true);
-    lblDescription->setGeometry(DialogTwips::toPixels(Margin, ColumnTop, ColumnWidth, 480, this));
+    lblDescription->setGeometry(Twips::toPixels(Margin, ColumnTop, ColumnWidth, 480, this));
 
     lblLegal = label(this, "lblLegal");
     lblLegal->setWordWrap(true);
     lblLegal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblLegal->setGeometry(DialogTwips::toPixels(Margin, ColumnTop + 540, ColumnWidth, 960, this));
+    lblLegal->setGeometry(Twips::toPixels(Margin, ColumnTop + 540, ColumnWidth, 960, this));
 
     lblContactInformation = label(this, "lblContactInformation");
     lblContactInformation->setText(QStringLiteral("Website URL: ") + DefaultHomeURL + QLatin1Char('\n')
                                    + QStringLiteral("EMail Address: ") + DesignedEmail);
-    lblContactInformation->setGeometry(DialogTwips::toPixels(Margin, ColumnTop + 1560, ColumnWidth, 480, this));
+    lblContactInformation->setGeometry(Twips::toPixels(Margin, ColumnTop + 1560, ColumnWidth, 480, this));
 
     imgLogo = label(this, "imgLogo");
     imgLogo->setScaledContents(true);
-    imgLogo->setGeometry(DialogTwips::toPixels(FormWidth - Margin - LogoWidth, ColumnTop, LogoWidth, LogoHeight, this));
+    imgLogo->setGeometry(Twips::toPixels(FormWidth - Margin - LogoWidth, ColumnTop, LogoWidth, LogoHeight, this));
 
     fillLabels();
     loadLogo();

@@ -1,9 +1,9 @@
 #include "frame/CommandSet.h"
 
-#include "browser/WebBrowser.h"
-#include "browser/frmBlockedURLs.h"
+#include "engine/WebBrowser.h"
+#include "popup/frmBlockedURLs.h"
 #include "browser/frmBrowser.h"
-#include "browser/frmInternetOptions.h"
+#include "options/frmInternetOptions.h"
 #include "controls/brwURL.h"
 #include "core/AppPaths.h"
 #include "core/ErrorText.h"
@@ -12,8 +12,9 @@
 #include "dialogs/MessageBox.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmOpenURL.h"
-#include "frame/CoolBar.h"
-#include "frame/frmMain.h"
+#include "controls/CoolBar.h"
+#include "frame/CommandHost.h"
+#include "frame/MainMenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,13 +30,13 @@
 namespace {
 QString homeURL()
 {
-    return ReadINI("Settings", "Home-URL", DefaultHomeURL, SettingsFile);
+    return HomePage();
 }
 } // namespace
 
-CommandSet::CommandSet(frmMain* frame)
-    : QObject(frame)
-    , m_frame(frame)
+CommandSet::CommandSet(CommandHost* host, QObject* parent)
+    : QObject(parent)
+    , m_host(host)
 {
     connectFileMenu();
     connectEditMenu();
@@ -49,7 +50,7 @@ CommandSet::CommandSet(frmMain* frame)
 
 void CommandSet::PageCommand(int cmd)
 {
-    if (frmBrowser* active = m_frame->ActiveBrowser())
+    if (frmBrowser* active = m_host->ActiveBrowser())
         active->brwWebBrowser()->ExecWB(cmd, OLECMDEXECOPT_DODEFAULT);
 }
 
@@ -57,48 +58,50 @@ void CommandSet::PageCommand(int cmd)
 
 void CommandSet::connectFileMenu()
 {
-    frmMain* f = m_frame;
-    connect(f->Menu("mnuFile"), &QMenu::aboutToShow, this, [f] {
+    CommandHost* f = m_host;
+    connect(f->menu().mnuFile, &QMenu::aboutToShow, this, [f] {
         const bool active = f->ActiveBrowser() != nullptr;
-        for (const char* n : {"mnuFileSaveAs", "mnuFileProfilesSave", "mnuFileClose", "mnuFileCloseAll",
-                              "mnuFileProperties", "mnuFilePrint", "mnuFilePrintPreview", "mnuFilePageSetup"})
-            f->Item(QString::fromLatin1(n))->setEnabled(active);
-        emit f->Menu("mnuFileNew")->aboutToShow();
+        const MainMenu& m = f->menu();
+        for (QAction* a : {m.mnuFileSaveAs, m.mnuFileProfilesSave, m.mnuFileClose, m.mnuFileCloseAll,
+                           m.mnuFileProperties, m.mnuFilePrint, m.mnuFilePrintPreview, m.mnuFilePageSetup})
+            a->setEnabled(active);
+        emit f->menu().mnuFileNew->aboutToShow();
     });
-    connect(f->Menu("mnuFileNew"), &QMenu::aboutToShow, this, [f] {
-        f->Item("mnuFileNewFromClipboard")->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    connect(f->menu().mnuFileNew, &QMenu::aboutToShow, this, [f] {
+        f->menu().mnuFileNewFromClipboard->setEnabled(!QApplication::clipboard()->text().isEmpty());
     });
-    connect(f->Item("mnuFileNewCurrent"), &QAction::triggered, this, [f] {
+    connect(f->menu().mnuFileNewCurrent, &QAction::triggered, this, [f] {
         if (frmBrowser* active = f->ActiveBrowser())
             f->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
         else
             f->NewBrowserWindow(QString(), 2);
     });
-    connect(f->Item("mnuFileNewBlankPage"), &QAction::triggered, this,
+    connect(f->menu().mnuFileNewBlankPage, &QAction::triggered, this,
             [f] { f->NewBrowserWindow(QStringLiteral("About:Blank"), f->NewWindowState()); });
-    connect(f->Item("mnuFileNewHomePage"), &QAction::triggered, this,
+    connect(f->menu().mnuFileNewHomePage, &QAction::triggered, this,
             [f] { f->NewBrowserWindow(QString(), f->NewWindowState()); });
-    connect(f->Item("mnuFileNewFromClipboard"), &QAction::triggered, this, [f] {
+    connect(f->menu().mnuFileNewFromClipboard, &QAction::triggered, this, [f] {
         const QString text = QApplication::clipboard()->text();
         if (!text.isEmpty())
             f->NewBrowserWindow(text, f->NewWindowState());
     });
-    connect(f->Item("mnuFileOpen"), &QAction::triggered, this, [f] {
-        frmOpenURL dialog(f);
-        connect(&dialog, &frmOpenURL::navigateRequested, f, &frmMain::NavigateActive);
+    connect(f->menu().mnuFileOpen, &QAction::triggered, this, [f] {
+        frmOpenURL dialog(f->frameWindow());
+        connect(&dialog, &frmOpenURL::navigateRequested, &dialog, [f](const QString& address) { f->NavigateActive(address); });
         dialog.exec();
     });
+    const MainMenu& m = f->menu();
     const struct {
-        const char* item;
+        QAction* item;
         int cmd;
-    } pageItems[] = {{"mnuFileSaveAs", OLECMDID_SAVEAS},
-                     {"mnuFileProperties", OLECMDID_PROPERTIES},
-                     {"mnuFilePageSetup", OLECMDID_PAGESETUP},
-                     {"mnuFilePrint", OLECMDID_PRINT},
-                     {"mnuFilePrintPreview", OLECMDID_PRINTPREVIEW}};
+    } pageItems[] = {{m.mnuFileSaveAs, OLECMDID_SAVEAS},
+                     {m.mnuFileProperties, OLECMDID_PROPERTIES},
+                     {m.mnuFilePageSetup, OLECMDID_PAGESETUP},
+                     {m.mnuFilePrint, OLECMDID_PRINT},
+                     {m.mnuFilePrintPreview, OLECMDID_PRINTPREVIEW}};
     for (const auto& p : pageItems) {
         const int cmd = p.cmd;
-        connect(f->Item(QString::fromLatin1(p.item)), &QAction::triggered, this, [this, cmd] { PageCommand(cmd); });
+        connect(p.item, &QAction::triggered, this, [this, cmd] { PageCommand(cmd); });
     }
 }
 
@@ -106,28 +109,29 @@ void CommandSet::connectFileMenu()
 
 void CommandSet::connectEditMenu()
 {
-    frmMain* f = m_frame;
-    connect(f->Menu("mnuEdit"), &QMenu::aboutToShow, this, [f] {
+    CommandHost* f = m_host;
+    connect(f->menu().mnuEdit, &QMenu::aboutToShow, this, [f] {
         const bool active = f->ActiveBrowser() != nullptr;
-        f->Item("mnuEditUndo")->setEnabled(active);
-        f->Item("mnuEditFind")->setEnabled(active);
+        f->menu().mnuEditUndo->setEnabled(active);
+        f->menu().mnuEditFind->setEnabled(active);
     });
+    const MainMenu& m = f->menu();
     const struct {
-        const char* item;
+        QAction* item;
         EditCommand command;
-    } items[] = {{"mnuEditUndo", EditCommand::Undo},           {"mnuEditCut", EditCommand::Cut},
-                 {"mnuEditCopy", EditCommand::Copy},           {"mnuEditPaste", EditCommand::Paste},
-                 {"mnuEditFind", EditCommand::Find},           {"mnuEditSelectAll", EditCommand::SelectAll},
-                 {"mnuEditSelectNone", EditCommand::SelectNone}};
+    } items[] = {{m.mnuEditUndo, EditCommand::Undo},           {m.mnuEditCut, EditCommand::Cut},
+                 {m.mnuEditCopy, EditCommand::Copy},           {m.mnuEditPaste, EditCommand::Paste},
+                 {m.mnuEditFind, EditCommand::Find},           {m.mnuEditSelectAll, EditCommand::SelectAll},
+                 {m.mnuEditSelectNone, EditCommand::SelectNone}};
     for (const auto& i : items) {
         const EditCommand c = i.command;
-        connect(f->Item(QString::fromLatin1(i.item)), &QAction::triggered, this, [this, c] { Edit(c); });
+        connect(i.item, &QAction::triggered, this, [this, c] { Edit(c); });
     }
 }
 
 void CommandSet::Edit(EditCommand command)
 {
-    frmBrowser* active = m_frame->ActiveBrowser();
+    frmBrowser* active = m_host->ActiveBrowser();
     if (!m_addressBarFocused && active) {
         WebBrowser* b = active->brwWebBrowser();
         switch (command) {
@@ -150,7 +154,7 @@ void CommandSet::Edit(EditCommand command)
         }
         return;
     }
-    brwURL* bar = m_frame->AddressBar();
+    brwURL* bar = m_host->AddressBar();
     QWidget* focus = QApplication::focusWidget();
     if (!(focus && (focus == bar || bar->isAncestorOf(focus))))
         return;
@@ -181,56 +185,58 @@ void CommandSet::Edit(EditCommand command)
 
 void CommandSet::connectViewMenu()
 {
-    frmMain* f = m_frame;
-    connect(f->Menu("mnuView"), &QMenu::aboutToShow, this, [f] {
+    CommandHost* f = m_host;
+    connect(f->menu().mnuView, &QMenu::aboutToShow, this, [f] {
         const bool active = f->ActiveBrowser() != nullptr;
-        f->Item("mnuViewDocumentHTML")->setEnabled(active);
-        f->Item("mnuViewFontSize")->setEnabled(active);
-        emit f->Menu("mnuViewFontSize")->aboutToShow();
+        f->menu().mnuViewDocumentHTML->setEnabled(active);
+        f->menu().mnuViewFontSize->menuAction()->setEnabled(active);
+        emit f->menu().mnuViewFontSize->aboutToShow();
     });
-    connect(f->Menu("mnuViewFontSize"), &QMenu::aboutToShow, this, [f] {
+    connect(f->menu().mnuViewFontSize, &QMenu::aboutToShow, this, [f] {
         for (int i = 0; i < 5; ++i)
-            f->Item(QStringLiteral("mnuViewFontSize2%1").arg(i))->setChecked(false);
+            f->menu().mnuViewFontSize2[i]->setChecked(false);
         if (frmBrowser* active = f->ActiveBrowser()) {
             const QVariant level = active->brwWebBrowser()->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER);
-            if (QAction* a = f->Item(QStringLiteral("mnuViewFontSize2%1").arg(level.toInt())))
-                a->setChecked(true);
+            if (level.toInt() >= 0 && level.toInt() < 5)
+                f->menu().mnuViewFontSize2[level.toInt()]->setChecked(true);
         }
     });
     for (int i = 0; i < 5; ++i) {
-        connect(f->Item(QStringLiteral("mnuViewFontSize2%1").arg(i)), &QAction::triggered, this, [f, i] {
+        connect(f->menu().mnuViewFontSize2[i], &QAction::triggered, this, [f, i] {
             if (frmBrowser* active = f->ActiveBrowser())
                 active->brwWebBrowser()->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, i);
             QCoreApplication::processEvents();
         });
     }
-    connect(f->Item("mnuViewSearchBar"), &QAction::triggered, this, [this] { ToggleSearchBar(); });
-    connect(f->Item("mnuFavoritesShow"), &QAction::triggered, this, [this] { ToggleFavorites(); });
+    connect(f->menu().mnuViewSearchBar, &QAction::triggered, this, [this] { ToggleSearchBar(); });
+    connect(f->menu().mnuFavoritesShow, &QAction::triggered, this, [this] { ToggleFavorites(); });
 
-    connect(f->Item("mnuViewToolBarVisible"), &QAction::triggered, this, [f](bool on) {
+    connect(f->menu().mnuViewToolBarVisible, &QAction::triggered, this, [f](bool on) {
         f->CoolBar1()->setVisible(on);
-        for (const char* n : {"mnuViewToolBarAddressBar", "mnuViewToolBarFavoriteLinks", "mnuViewToolBarTabStrip"})
-            f->Item(QString::fromLatin1(n))->setEnabled(on);
+        const MainMenu& m = f->menu();
+        for (QAction* a : {m.mnuViewToolBarAddressBar, m.mnuViewToolBarFavoriteLinks, m.mnuViewToolBarTabStrip})
+            a->setEnabled(on);
         WriteINI("View", "Toolbar", BooleanText(on), SettingsFile);
     });
+    const MainMenu& m = f->menu();
     const struct {
-        const char* item;
+        QAction* item;
         const char* band;
         const char* key;
-    } bands[] = {{"mnuViewToolBarAddressBar", "Address", "AddressBar"},
-                 {"mnuViewToolBarFavoriteLinks", "Links", "FavoriteLinks"},
-                 {"mnuViewToolBarTabStrip", "Tabs", "TabStrip"}};
+    } bands[] = {{m.mnuViewToolBarAddressBar, "Address", "AddressBar"},
+                 {m.mnuViewToolBarFavoriteLinks, "Links", "FavoriteLinks"},
+                 {m.mnuViewToolBarTabStrip, "Tabs", "TabStrip"}};
     for (const auto& b : bands) {
         const QString band = QString::fromLatin1(b.band);
         const QString key = QString::fromLatin1(b.key);
-        connect(f->Item(QString::fromLatin1(b.item)), &QAction::triggered, this, [f, band, key](bool on) {
+        connect(b.item, &QAction::triggered, this, [f, band, key](bool on) {
             f->CoolBar1()->setBandVisible(band, on);
             WriteINI("View", key, BooleanText(on), SettingsFile);
         });
     }
-    connect(f->Item("mnuViewToolBarTop"), &QAction::triggered, this, [this] { setCoolBarAlignment(false); });
-    connect(f->Item("mnuViewToolBarBottom"), &QAction::triggered, this, [this] { setCoolBarAlignment(true); });
-    connect(f->Item("mnuViewRefresh"), &QAction::triggered, this, [f] {
+    connect(f->menu().mnuViewToolBarTop, &QAction::triggered, this, [this] { setCoolBarAlignment(false); });
+    connect(f->menu().mnuViewToolBarBottom, &QAction::triggered, this, [this] { setCoolBarAlignment(true); });
+    connect(f->menu().mnuViewRefresh, &QAction::triggered, this, [f] {
         if (frmBrowser* active = f->ActiveBrowser())
             active->brwWebBrowser()->Refresh();
     });
@@ -238,112 +244,113 @@ void CommandSet::connectViewMenu()
 
 void CommandSet::setCoolBarAlignment(bool bottom)
 {
-    m_frame->SetCoolBarAtBottom(bottom);
-    m_frame->Item("mnuViewToolBarTop")->setChecked(!bottom);
-    m_frame->Item("mnuViewToolBarBottom")->setChecked(bottom);
+    m_host->SetCoolBarAtBottom(bottom);
+    m_host->menu().mnuViewToolBarTop->setChecked(!bottom);
+    m_host->menu().mnuViewToolBarBottom->setChecked(bottom);
     WriteINI("ToolBar", "Align", bottom ? "2" : "1", SettingsFile);
 }
 
 void CommandSet::ToggleSearchBar()
 {
     // The item's check has already turned over when it was triggered.
-    frmMain* f = m_frame;
-    const bool on = f->Item("mnuViewSearchBar")->isChecked();
+    CommandHost* f = m_host;
+    const bool on = f->menu().mnuViewSearchBar->isChecked();
     if (on) {
         f->FavoritesBar1()->hide();
-        f->Item("mnuFavoritesShow")->setChecked(false);
-        f->Item("Favorites")->setChecked(false);
+        f->menu().mnuFavoritesShow->setChecked(false);
+        f->menu().btnFavorites->setChecked(false);
     }
     f->SearchBar1()->setVisible(on);
     WriteINI("View", "SearchBar", BooleanText(on), SettingsFile);
     if (on)
         f->SearchBar1()->setFocus();
-    f->Item("Search")->setChecked(on);
+    f->menu().btnSearch->setChecked(on);
     QCoreApplication::processEvents();
 }
 
 void CommandSet::ToggleFavorites()
 {
-    frmMain* f = m_frame;
-    const bool on = f->Item("mnuFavoritesShow")->isChecked();
+    CommandHost* f = m_host;
+    const bool on = f->menu().mnuFavoritesShow->isChecked();
     if (on) {
         f->SearchBar1()->hide();
-        f->Item("mnuViewSearchBar")->setChecked(false);
-        f->Item("Search")->setChecked(false);
+        f->menu().mnuViewSearchBar->setChecked(false);
+        f->menu().btnSearch->setChecked(false);
         WriteINI("View", "SearchBar", "False", SettingsFile);
     }
     f->FavoritesBar1()->setVisible(on);
-    f->Item("Favorites")->setChecked(on);
+    f->menu().btnFavorites->setChecked(on);
 }
 
 // ------------------------------------------------------------------ Navigation
 
 void CommandSet::connectNavigationMenu()
 {
-    frmMain* f = m_frame;
-    connect(f->Menu("mnuNavigation"), &QMenu::aboutToShow, this, [f] {
+    CommandHost* f = m_host;
+    connect(f->menu().mnuNavigation, &QMenu::aboutToShow, this, [f] {
         const bool active = f->ActiveBrowser() != nullptr;
-        for (const char* n : {"mnuNavigationBackwards", "mnuNavigationForwards", "mnuNavigationStop",
-                              "mnuNavigationStopAll", "mnuNavigationRefresh", "mnuNavigationRefreshAll"})
-            f->Item(QString::fromLatin1(n))->setEnabled(active);
+        const MainMenu& m = f->menu();
+        for (QAction* a : {m.mnuNavigationBackwards, m.mnuNavigationForwards, m.mnuNavigationStop,
+                           m.mnuNavigationStopAll, m.mnuNavigationRefresh, m.mnuNavigationRefreshAll})
+            a->setEnabled(active);
     });
-    const auto onActive = [this, f](const char* item, void (WebBrowser::*op)()) {
-        connect(f->Item(QString::fromLatin1(item)), &QAction::triggered, this, [f, op] {
+    const auto onActive = [this, f](QAction* item, void (WebBrowser::*op)()) {
+        connect(item, &QAction::triggered, this, [f, op] {
             if (frmBrowser* active = f->ActiveBrowser())
                 (active->brwWebBrowser()->*op)();
         });
     };
-    onActive("mnuNavigationBackwards", &WebBrowser::GoBack);
-    onActive("mnuNavigationForwards", &WebBrowser::GoForward);
-    onActive("mnuNavigationStop", &WebBrowser::Stop);
-    onActive("mnuNavigationRefresh", &WebBrowser::Refresh);
-    connect(f->Item("mnuNavigationStopAll"), &QAction::triggered, this, [f] {
+    onActive(f->menu().mnuNavigationBackwards, &WebBrowser::GoBack);
+    onActive(f->menu().mnuNavigationForwards, &WebBrowser::GoForward);
+    onActive(f->menu().mnuNavigationStop, &WebBrowser::Stop);
+    onActive(f->menu().mnuNavigationRefresh, &WebBrowser::Refresh);
+    connect(f->menu().mnuNavigationStopAll, &QAction::triggered, this, [f] {
         for (frmBrowser* w : f->BrowserWindows())
             w->brwWebBrowser()->Stop();
     });
-    connect(f->Item("mnuNavigationRefreshAll"), &QAction::triggered, this, [f] {
+    connect(f->menu().mnuNavigationRefreshAll, &QAction::triggered, this, [f] {
         for (frmBrowser* w : f->BrowserWindows())
             w->brwWebBrowser()->Refresh();
     });
-    connect(f->Item("mnuNavigationStartPage"), &QAction::triggered, this, [f] { f->NavigateActive(homeURL()); });
-    connect(f->Item("mnuNavigationSearchTheWeb"), &QAction::triggered, this, [f] { f->Item("mnuViewSearchBar")->trigger(); });
+    connect(f->menu().mnuNavigationStartPage, &QAction::triggered, this, [f] { f->NavigateActive(homeURL()); });
+    connect(f->menu().mnuNavigationSearchTheWeb, &QAction::triggered, this, [f] { f->menu().mnuViewSearchBar->trigger(); });
 }
 
 // ----------------------------------------------------------------------- Tools
 
 void CommandSet::connectToolsMenu()
 {
-    frmMain* f = m_frame;
-    connect(f->Item("mnuToolsSmartPopupBlockerList"), &QAction::triggered, this, [f] {
-        frmBlockedURLs editor(f);
+    CommandHost* f = m_host;
+    connect(f->menu().mnuToolsSmartPopupBlockerList, &QAction::triggered, this, [f] {
+        frmBlockedURLs editor(f->frameWindow());
         editor.exec();
     });
     for (int page : {0, 1}) {
-        const char* item = page == 0 ? "mnuToolsInternetOptions" : "mnuToolsAdvancedInternetOptions";
-        connect(f->Item(QString::fromLatin1(item)), &QAction::triggered, this, [f, page] {
-            frmInternetOptions dialog(f, page);
+        QAction* item = page == 0 ? f->menu().mnuToolsInternetOptions : f->menu().mnuToolsAdvancedInternetOptions;
+        connect(item, &QAction::triggered, this, [f, page] {
+            frmInternetOptions dialog(f->frameWindow(), page);
             frmBrowser* active = f->ActiveBrowser();
             dialog.setCurrentURL(active ? active->brwWebBrowser()->LocationURL() : QString());
             dialog.exec();
         });
     }
-    connect(f->Item("mnuToolsKillPopUps"), &QAction::triggered, this,
-            [f](bool on) { f->Item("PopupKiller")->setChecked(on); });
+    connect(f->menu().mnuToolsKillPopUps, &QAction::triggered, this,
+            [f](bool on) { f->menu().btnPopupKiller->setChecked(on); });
 }
 
 // ------------------------------------------------------------------------ Help
 
 void CommandSet::connectHelpMenu()
 {
-    frmMain* f = m_frame;
-    connect(f->Item("mnuHelpAbout"), &QAction::triggered, this, [f] {
-        auto* about = new frmAbout(f);
+    CommandHost* f = m_host;
+    connect(f->menu().mnuHelpAbout, &QAction::triggered, this, [f] {
+        auto* about = new frmAbout(f->frameWindow());
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->show();
     });
-    connect(f->Item("mnuHelpDonate"), &QAction::triggered, this, [f] { f->NewBrowserWindow(DonatePagePath(), 0); });
-    connect(f->Item("mnuHelpCheckForUpdate"), &QAction::triggered, this, [this] { CheckForUpdate(); });
-    connect(f->Item("mnuHelpQuorrel"), &QAction::triggered, this,
+    connect(f->menu().mnuHelpDonate, &QAction::triggered, this, [f] { f->NewBrowserWindow(DonatePagePath(), 0); });
+    connect(f->menu().mnuHelpCheckForUpdate, &QAction::triggered, this, [this] { CheckForUpdate(); });
+    connect(f->menu().mnuHelpQuorrel, &QAction::triggered, this,
             [f] { f->NewBrowserWindow(DefaultHomeURL, f->NewWindowState()); });
 }
 
@@ -355,7 +362,7 @@ void CommandSet::CheckForUpdate()
     // Say why in the platform's own words.
     const QFileInfo info(program);
     const int error = !info.exists() ? ENOENT : (!info.isExecutable() ? EACCES : ENOEXEC);
-    MessageBox::show(m_frame, ErrorText(error, QString::fromLocal8Bit(std::strerror(error))), MessageBox::Buttons::OK,
+    MessageBox::show(m_host->frameWindow(), ErrorText(error, QString::fromLocal8Bit(std::strerror(error))), MessageBox::Buttons::OK,
                      MessageBox::Icon::None, QString());
 }
 
@@ -363,45 +370,48 @@ void CommandSet::CheckForUpdate()
 
 void CommandSet::connectToolbars()
 {
-    frmMain* f = m_frame;
+    CommandHost* f = m_host;
     const auto after = [] { QCoreApplication::processEvents(); };
-    const auto onActive = [this, f, after](const char* key, const std::function<void(WebBrowser*)>& op) {
-        connect(f->Item(QString::fromLatin1(key)), &QAction::triggered, this, [f, op, after] {
+    const auto onActive = [this, f, after](QAction* button, const std::function<void(WebBrowser*)>& op) {
+        connect(button, &QAction::triggered, this, [f, op, after] {
             if (frmBrowser* active = f->ActiveBrowser())
                 op(active->brwWebBrowser());
             after();
         });
     };
-    onActive("Back", [](WebBrowser* b) { b->GoBack(); });
-    onActive("Forward", [](WebBrowser* b) { b->GoForward(); });
-    onActive("Stop", [](WebBrowser* b) { b->Stop(); });
-    onActive("Refresh", [](WebBrowser* b) { b->Refresh2(REFRESH_COMPLETELY); });
-    connect(f->Item("Home"), &QAction::triggered, this, [f, after] {
+    onActive(f->menu().btnBack, [](WebBrowser* b) { b->GoBack(); });
+    onActive(f->menu().btnForward, [](WebBrowser* b) { b->GoForward(); });
+    onActive(f->menu().btnStop, [](WebBrowser* b) { b->Stop(); });
+    onActive(f->menu().btnRefresh, [](WebBrowser* b) { b->Refresh2(REFRESH_COMPLETELY); });
+    connect(f->menu().btnHome, &QAction::triggered, this, [f, after] {
         f->NavigateActive(homeURL());
         after();
     });
     // Check buttons mirror their menu items; the item's command sets the button.
+    const MainMenu& menu = f->menu();
     const struct {
-        const char* button;
-        const char* item;
-    } mirrors[] = {{"Search", "mnuViewSearchBar"}, {"PopupKiller", "mnuToolsKillPopUps"}, {"Favorites", "mnuFavoritesShow"}};
+        QAction* button;
+        QAction* item;
+    } mirrors[] = {{menu.btnSearch, menu.mnuViewSearchBar},
+                   {menu.btnPopupKiller, menu.mnuToolsKillPopUps},
+                   {menu.btnFavorites, menu.mnuFavoritesShow}};
     for (const auto& m : mirrors) {
-        QAction* item = f->Item(QString::fromLatin1(m.item));
-        connect(f->Item(QString::fromLatin1(m.button)), &QAction::triggered, this, [item, after] {
+        QAction* item = m.item;
+        connect(m.button, &QAction::triggered, this, [item, after] {
             item->trigger();
             after();
         });
     }
-    connect(f->Item("New"), &QAction::triggered, this, [f] { f->Item("mnuFileNewCurrent")->trigger(); });
-    connect(f->Item("Profile"), &QAction::triggered, this, [f] { f->Item("mnuFileProfiles")->trigger(); });
-    connect(f->Item("Save"), &QAction::triggered, this, [f] { f->Item("mnuFileProfilesSave")->trigger(); });
+    connect(f->menu().btnNew, &QAction::triggered, this, [f] { f->menu().mnuFileNewCurrent->trigger(); });
+    connect(f->menu().btnProfile, &QAction::triggered, this, [f] { f->menu().mnuFileProfiles->trigger(); });
+    connect(f->menu().btnSave, &QAction::triggered, this, [f] { f->menu().mnuFileProfilesSave->trigger(); });
     // The font size button has no action of its own: it pops up its menu, and
     // only with a window to act on.
-    connect(f->Item("FontSize"), &QAction::triggered, this, [f] {
+    connect(f->menu().btnFontSize, &QAction::triggered, this, [f] {
         if (!f->ActiveBrowser())
             return;
-        QWidget* button = f->Functions()->widgetForAction(f->Item("FontSize"));
-        f->Menu("mnuViewFontSize")->popup(button->mapToGlobal(QPoint(0, button->height())));
+        QWidget* button = f->menu().tbFunctions->widgetForAction(f->menu().btnFontSize);
+        f->menu().mnuViewFontSize->popup(button->mapToGlobal(QPoint(0, button->height())));
     });
 }
 
@@ -409,7 +419,7 @@ void CommandSet::connectToolbars()
 
 void CommandSet::connectAddressBar()
 {
-    frmMain* f = m_frame;
+    CommandHost* f = m_host;
     brwURL* bar = f->AddressBar();
     connect(bar, &brwURL::Click, this, [f, bar] { f->NavigateActive(bar->Text()); });
     connect(bar, &brwURL::KeyPress, this, [f, bar](int& keyAscii) {

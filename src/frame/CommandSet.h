@@ -6,14 +6,13 @@
 #include <QObject>
 #include <QString>
 
-class frmMain;
-class frmBrowser;
+class CommandHost;
 
 class CommandSet : public QObject
 {
     Q_OBJECT
 public:
-    explicit CommandSet(frmMain* frame);
+    CommandSet(CommandHost* host, QObject* parent);
 
     // Runs a page command (OLECMDID) on the active window; nothing without one.
     void PageCommand(int cmd);
@@ -43,6 +42,6 @@ private:
     void connectAddressBar();
     void setCoolBarAlignment(bool bottom);
 
-    frmMain* m_frame;
+    CommandHost* m_host;
     bool m_addressBarFocused = false;
 };

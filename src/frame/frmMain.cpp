@@ -1,8 +1,8 @@
 #include "frame/frmMain.h"
 
-#include "browser/WebBrowser.h"
+#include "engine/WebBrowser.h"
 #include "browser/frmBrowser.h"
-#include "browser/modPopup.h"
+#include "popup/modPopup.h"
 #include "core/modSpecialFunctions.h"
 #include "dialogs/MessageBox.h"
 #include "controls/brwURL.h"
@@ -13,10 +13,11 @@
 #include "dialogs/StartSound.h"
 #include "dialogs/frmSplash.h"
 #include "frame/CommandSet.h"
-#include "frame/CoolBar.h"
+#include "frame/MainMenu.h"
+#include "controls/CoolBar.h"
 #include "profiles/ProfileCommands.h"
-#include "frame/TabStrip.h"
-#include "frame/Twips.h"
+#include "controls/TabStrip.h"
+#include "core/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -116,9 +117,9 @@ frmMain::frmMain(QWidget* parent)
     setAcceptDrops(true);
 
     m_fileDialog = new CommonDialog;
-    m_commands = new CommandSet(this);
-    connect(Item("mnuFileProfiles"), &QAction::triggered, this, [this] { OpenProfiles(*m_fileDialog, this, *this); });
-    connect(Item("mnuFileProfilesSave"), &QAction::triggered, this, [this] {
+    m_commands = new CommandSet(this, this);
+    connect(m_menu->mnuFileProfiles, &QAction::triggered, this, [this] { OpenProfiles(*m_fileDialog, this, *this); });
+    connect(m_menu->mnuFileProfilesSave, &QAction::triggered, this, [this] {
         QStringList addresses;
         for (frmBrowser* w : BrowserWindows())
             addresses << w->brwWebBrowser()->LocationURL();
@@ -133,236 +134,59 @@ frmMain::~frmMain()
         g_frame = nullptr;
 }
 
-QMenu* frmMain::addMenu(QMenu* parent, const QString& name, const QString& caption)
-{
-    QMenu* menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
-    m_menus.insert(name, menu);
-    m_items.insert(name, menu->menuAction());
-    m_menuOrder << name;
-    return menu;
-}
-
-QAction* frmMain::addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
-                          bool checkable, bool checked)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    a->setCheckable(checkable);
-    a->setChecked(checked);
-    m_items.insert(name, a);
-    m_menuOrder << name;
-    return a;
-}
-
 void frmMain::buildMenus()
 {
-    // File
-    QMenu* file = addMenu(nullptr, "mnuFile", "&File");
-    QMenu* fileNew = addMenu(file, "mnuFileNew", "&New");
-    addItem(fileNew, "mnuFileNewCurrent", "Current", QKeySequence(Qt::CTRL | Qt::Key_N));
-    addItem(fileNew, "mnuFileNewBlankPage", "Blank Page");
-    addItem(fileNew, "mnuFileNewHomePage", "Home Page");
-    addItem(fileNew, "mnuFileNewFromClipboard", "From Clipboard", QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    addItem(file, "mnuFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
-    addItem(file, "mnuFileSaveAs", "&Save As...");
-    file->addSeparator();
-    addItem(file, "mnuFileProfiles", "Open P&rofiles", QKeySequence(Qt::CTRL | Qt::Key_R));
-    addItem(file, "mnuFileProfilesSave", "&Save Profile As...", QKeySequence(Qt::Key_F12));
-    file->addSeparator();
-    addItem(file, "mnuFileClose", "&Close");
-    addItem(file, "mnuFileCloseAll", "Close &All");
-    file->addSeparator();
-    addItem(file, "mnuFileProperties", "Propert&ies", QKeySequence(Qt::CTRL | Qt::Key_I));
-    file->addSeparator();
-    addItem(file, "mnuFilePageSetup", "Page Setup...");
-    addItem(file, "mnuFilePrint", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P));
-    addItem(file, "mnuFilePrintPreview", "Print P&review");
-    file->addSeparator();
-    addItem(file, "mnuFileExit", "E&xit");
-
-    // Edit
-    QMenu* edit = addMenu(nullptr, "mnuEdit", "&Edit");
-    addItem(edit, "mnuEditUndo", "&Undo");
-    edit->addSeparator();
-    addItem(edit, "mnuEditCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X));
-    addItem(edit, "mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    addItem(edit, "mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V));
-    edit->addSeparator();
-    addItem(edit, "mnuEditFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F));
-    edit->addSeparator();
-    addItem(edit, "mnuEditSelectAll", "Select &All", QKeySequence(Qt::CTRL | Qt::Key_A));
-    addItem(edit, "mnuEditSelectNone", "Select &None");
-
-    // View
-    QMenu* view = addMenu(nullptr, "mnuView", "&View");
-    addItem(view, "mnuViewSearchBar", "Search Bar", QKeySequence(Qt::Key_F3), true);
-    QMenu* fontSize = addMenu(view, "mnuViewFontSize", "Font Size");
-    const char* sizes[] = {"Smallest", "Small", "Medium", "Large", "Largest"};
-    for (int i = 0; i < 5; ++i)
-        addItem(fontSize, QStringLiteral("mnuViewFontSize2%1").arg(i), QString::fromLatin1(sizes[i]), {}, true);
-    QMenu* toolBar = addMenu(view, "mnuViewToolBar", "Tool Bar");
-    addItem(toolBar, "mnuViewToolBarVisible", "Visible", QKeySequence(Qt::Key_F11), true, true);
-    addItem(toolBar, "mnuViewToolBarAddressBar", "Address Bar", {}, true, true);
-    addItem(toolBar, "mnuViewToolBarFavoriteLinks", "Favorite &Links", {}, true, true);
-    addItem(toolBar, "mnuViewToolBarTabStrip", "Tab Strip", {}, true, true);
-    toolBar->addSeparator();
-    addItem(toolBar, "mnuViewToolBarTop", "Align Top", {}, true, true);
-    addItem(toolBar, "mnuViewToolBarBottom", "Align Bottom", {}, true, false);
-    view->addSeparator();
-    addItem(view, "mnuViewRefresh", "&Refresh");
-    addItem(view, "mnuViewDocumentHTML", "&Document HTML");
-
-    // Navigation
-    QMenu* nav = addMenu(nullptr, "mnuNavigation", "Navigation");
-    addItem(nav, "mnuNavigationBackwards", "Backwards");
-    addItem(nav, "mnuNavigationForwards", "Forwards");
-    nav->addSeparator();
-    addItem(nav, "mnuNavigationStartPage", "Start Page");
-    addItem(nav, "mnuNavigationSearchTheWeb", "Search The Web");
-    nav->addSeparator();
-    addItem(nav, "mnuNavigationStop", "Stop");
-    addItem(nav, "mnuNavigationStopAll", "Stop All", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    nav->addSeparator();
-    addItem(nav, "mnuNavigationRefresh", "Refresh", QKeySequence(Qt::Key_F5));
-    addItem(nav, "mnuNavigationRefreshAll", "Refresh All", QKeySequence(Qt::SHIFT | Qt::Key_F5));
-
-    // Favorites
-    QMenu* fav = addMenu(nullptr, "mnuFavorites", "F&avorites");
-    addItem(fav, "mnuFavoritesAdd", "&Add To Favorites", QKeySequence(Qt::CTRL | Qt::Key_D));
-    addItem(fav, "mnuFavoritesOrganize", "&Organize Favorites", QKeySequence(Qt::CTRL | Qt::Key_B));
-    fav->addSeparator();
-    addItem(fav, "mnuFavoritesExport", "Export Favorites");
-    addItem(fav, "mnuFavoritesImport", "Import Favorites");
-    fav->addSeparator();
-    addItem(fav, "mnuFavoritesShow", "&Show Favorites", QKeySequence(Qt::Key_F4), true);
-
-    // Tools
-    QMenu* tools = addMenu(nullptr, "mnuTools", "&Tools");
-    addItem(tools, "mnuToolsOptions", "&Options...");
-    addItem(tools, "mnuToolsSmartPopupBlockerList", "Smart &Popup Blocker List");
-    tools->addSeparator();
-    addItem(tools, "mnuToolsInternetOptions", "&Internet Options");
-    addItem(tools, "mnuToolsAdvancedInternetOptions", "&Advanced Internet Options");
-    tools->addSeparator();
-    QMenu* history = addMenu(tools, "mnuToolsHistory", "&History");
-    addItem(history, "mnuToolsAddPagesToHistory", "Add Pages To &History", {}, true, true);
-    addItem(history, "mnuToolsAddFilesToCache", "Add Files To Cache", {}, true, true);
-    tools->addSeparator();
-    addItem(tools, "mnuToolsKillPopUps", "&Kill Popups", QKeySequence(Qt::CTRL | Qt::Key_K), true);
-    addItem(tools, "mnuToolsSmartPopupKiller", "Smart Popup Killer", {}, true, true);
-    addItem(tools, "mnuToolsMaximizeCatcher", "&Maximize Catcher", QKeySequence(Qt::CTRL | Qt::Key_M), true);
-    addItem(tools, "mnuToolsScriptErrorSuppress", "&Suppress Script Errors", QKeySequence(Qt::CTRL | Qt::Key_S), true);
-
-    // Window
-    QMenu* window = addMenu(nullptr, "mnuWindow", "&Window");
-    addItem(window, "mnuWindowNewWindow", "&New Window");
-    window->addSeparator();
-    addItem(window, "mnuWindowMinimizeAll", "&Minimize All");
-    addItem(window, "mnuWindowRestoreAll", "&Restore All");
-    window->addSeparator();
-    addItem(window, "mnuWindowCascade", "&Cascade");
-    addItem(window, "mnuWindowTileHorizontal", "Tile &Horizontal");
-    addItem(window, "mnuWindowTileVertical", "Tile &Vertical");
-    window->addSeparator();
-    QMenu* open = addMenu(window, "mnuWindowOpenBrowsers", "Open Browsers");
-    addItem(open, "mnuWindowCloseAll", "Close All");
-
-    // Help
-    QMenu* help = addMenu(nullptr, "mnuHelp", "&Help");
-    addItem(help, "mnuHelpAbout", "&About ");
-    addItem(help, "mnuHelpDonate", "Donate");
-    addItem(help, "mnuHelpCheckForUpdate", "Check For Update");
-    addItem(help, "mnuHelpQuorrel", "Quorrel Inc");
+    m_menu = new MainMenu(menuBar(), this);
+    MainMenu& m = *m_menu;
+    QMenu* window = m.mnuWindow;
+    QMenu* open = m.mnuWindowOpenBrowsers;
 
     // The window manager's own commands.
     connect(window, &QMenu::aboutToShow, this, &frmMain::onWindowMenuOpening);
     connect(open, &QMenu::aboutToShow, this, &frmMain::fillOpenBrowsers);
-    connect(Item("mnuWindowNewWindow"), &QAction::triggered, this, [this] {
+    connect(m_menu->mnuWindowNewWindow, &QAction::triggered, this, [this] {
         if (frmBrowser* active = ActiveBrowser())
             NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
         else
             NewBrowserWindow(QString(), 2);
     });
-    connect(Item("mnuWindowMinimizeAll"), &QAction::triggered, this, [this] {
+    connect(m_menu->mnuWindowMinimizeAll, &QAction::triggered, this, [this] {
         for (frmBrowser* w : BrowserWindows())
             w->showMinimized();
     });
-    connect(Item("mnuWindowRestoreAll"), &QAction::triggered, this, [this] {
+    connect(m_menu->mnuWindowRestoreAll, &QAction::triggered, this, [this] {
         for (frmBrowser* w : BrowserWindows())
             w->showNormal();
     });
-    connect(Item("mnuWindowCascade"), &QAction::triggered, this, &frmMain::cascadeWindows);
-    connect(Item("mnuWindowTileHorizontal"), &QAction::triggered, this, [this] { tileWindows(Qt::Vertical); });
-    connect(Item("mnuWindowTileVertical"), &QAction::triggered, this, [this] { tileWindows(Qt::Horizontal); });
-    connect(Item("mnuWindowCloseAll"), &QAction::triggered, this, &frmMain::CloseAll);
-    connect(Item("mnuFileExit"), &QAction::triggered, this, &frmMain::Exit);
-    connect(Item("mnuFileClose"), &QAction::triggered, this, &frmMain::CloseActive);
-    connect(Item("mnuFileCloseAll"), &QAction::triggered, this, &frmMain::CloseAll);
+    connect(m_menu->mnuWindowCascade, &QAction::triggered, this, &frmMain::cascadeWindows);
+    connect(m_menu->mnuWindowTileHorizontal, &QAction::triggered, this, [this] { tileWindows(Qt::Vertical); });
+    connect(m_menu->mnuWindowTileVertical, &QAction::triggered, this, [this] { tileWindows(Qt::Horizontal); });
+    connect(m_menu->mnuWindowCloseAll, &QAction::triggered, this, &frmMain::CloseAll);
+    connect(m_menu->mnuFileExit, &QAction::triggered, this, &frmMain::Exit);
+    connect(m_menu->mnuFileClose, &QAction::triggered, this, &frmMain::CloseActive);
+    connect(m_menu->mnuFileCloseAll, &QAction::triggered, this, &frmMain::CloseAll);
 
     // The switches that browser windows read.
-    connect(Item("mnuToolsAddPagesToHistory"), &QAction::triggered, this, [this](bool on) {
+    connect(m_menu->mnuToolsAddPagesToHistory, &QAction::triggered, this, [this](bool on) {
         WriteINI("Settings", "AddToHistory", BooleanText(on), SettingsFile);
         RecomputeBrwFlags();
     });
-    connect(Item("mnuToolsAddFilesToCache"), &QAction::triggered, this, [this](bool on) {
+    connect(m_menu->mnuToolsAddFilesToCache, &QAction::triggered, this, [this](bool on) {
         WriteINI("Settings", "AddToCache", BooleanText(on), SettingsFile);
         RecomputeBrwFlags();
     });
-    connect(Item("mnuToolsSmartPopupKiller"), &QAction::triggered, this,
+    connect(m_menu->mnuToolsSmartPopupKiller, &QAction::triggered, this,
             [](bool on) { WriteINI("Settings", "SmartPopupKiller", BooleanText(on), SettingsFile); });
-    connect(Item("mnuToolsScriptErrorSuppress"), &QAction::triggered, this, [this](bool on) {
+    connect(m_menu->mnuToolsScriptErrorSuppress, &QAction::triggered, this, [this](bool on) {
         for (frmBrowser* w : BrowserWindows())
             w->brwWebBrowser()->setSilent(on);
     });
 }
 
-QAction* frmMain::addButton(QToolBar* bar, const QString& key, const QString& toolTip, const QIcon& icon,
-                            bool checkable)
-{
-    QAction* a = bar->addAction(icon, QString());
-    a->setObjectName(key);
-    a->setToolTip(toolTip);
-    a->setCheckable(checkable);
-    m_items.insert(key, a);
-    return a;
-}
-
 void frmMain::buildToolbars()
 {
-    QStyle* s = style();
-    m_tbFunctions = new QToolBar;
-    m_tbFunctions->setObjectName(QStringLiteral("tbFunctions"));
-    m_tbFunctions->setIconSize(QSize(24, 24));
-    QAction* newButton = addButton(m_tbFunctions, "New", "New Window", s->standardIcon(QStyle::SP_FileIcon));
-    newButton->setMenu(Menu("mnuFileNew"));
-    m_tbFunctions->addSeparator();
-    addButton(m_tbFunctions, "Profile", "Open Profile", s->standardIcon(QStyle::SP_DirOpenIcon));
-    addButton(m_tbFunctions, "Save", "Save Profile", s->standardIcon(QStyle::SP_DialogSaveButton));
-    m_tbFunctions->addSeparator();
-    addButton(m_tbFunctions, "PopupKiller", "Popup Killer", s->standardIcon(QStyle::SP_DialogNoButton), true);
-    addButton(m_tbFunctions, "Favorites", "Favorites", s->standardIcon(QStyle::SP_DirLinkIcon), true);
-    m_tbFunctions->addSeparator();
-    // The font size button only pops up its menu (see CommandSet), and only while
-    // a window is active, so it carries no menu of its own.
-    addButton(m_tbFunctions, "FontSize", "Font Size", s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    if (auto* b = qobject_cast<QToolButton*>(m_tbFunctions->widgetForAction(newButton)))
-        b->setPopupMode(QToolButton::MenuButtonPopup);
-
-    m_tbBrowser = new QToolBar;
-    m_tbBrowser->setObjectName(QStringLiteral("tbBrowser"));
-    m_tbBrowser->setIconSize(QSize(24, 24));
-    addButton(m_tbBrowser, "Back", "Backwards", s->standardIcon(QStyle::SP_ArrowBack));
-    addButton(m_tbBrowser, "Forward", "Forwards", s->standardIcon(QStyle::SP_ArrowForward));
-    m_tbBrowser->addSeparator();
-    addButton(m_tbBrowser, "Stop", "Stop", s->standardIcon(QStyle::SP_BrowserStop));
-    addButton(m_tbBrowser, "Refresh", "Refresh", s->standardIcon(QStyle::SP_BrowserReload));
-    m_tbBrowser->addSeparator();
-    addButton(m_tbBrowser, "Home", "Home", s->standardIcon(QStyle::SP_DirHomeIcon));
-    addButton(m_tbBrowser, "Search", "Search", s->standardIcon(QStyle::SP_FileDialogContentsView), true);
+    m_tbFunctions = m_menu->tbFunctions;
+    m_tbBrowser = m_menu->tbBrowser;
 
     m_tbLinks = new QToolBar;
     m_tbLinks->setObjectName(QStringLiteral("tbLinks"));
@@ -373,7 +197,7 @@ void frmMain::buildToolbars()
     connect(m_tabs, &TabStrip::ButtonClick, this, &frmMain::TabClick);
     connect(m_tabs, &TabStrip::RightMouseDown, this, [this](const QPoint& at) {
         if (ActiveBrowser())
-            Menu("mnuWindowOpenBrowsers")->popup(at);
+            m_menu->mnuWindowOpenBrowsers->popup(at);
     });
 
     m_address = new brwURL;
@@ -423,10 +247,10 @@ void frmMain::buildCoolBar()
 
 // ---------------------------------------------------------------- BrowserHost
 
-bool frmMain::KillPopups() const { return Item("mnuToolsKillPopUps")->isChecked(); }
-bool frmMain::SmartPopupKiller() const { return Item("mnuToolsSmartPopupKiller")->isChecked(); }
-bool frmMain::MaximizeCatcher() const { return Item("mnuToolsMaximizeCatcher")->isChecked(); }
-bool frmMain::SuppressScriptErrors() const { return Item("mnuToolsScriptErrorSuppress")->isChecked(); }
+bool frmMain::KillPopups() const { return m_menu->mnuToolsKillPopUps->isChecked(); }
+bool frmMain::SmartPopupKiller() const { return m_menu->mnuToolsSmartPopupKiller->isChecked(); }
+bool frmMain::MaximizeCatcher() const { return m_menu->mnuToolsMaximizeCatcher->isChecked(); }
+bool frmMain::SuppressScriptErrors() const { return m_menu->mnuToolsScriptErrorSuppress->isChecked(); }
 
 frmBrowser* frmMain::ActiveBrowser() const
 {
@@ -434,33 +258,30 @@ frmBrowser* frmMain::ActiveBrowser() const
     return qobject_cast<frmBrowser*>(m_mdi->currentSubWindow());
 }
 
-void frmMain::SetAddressText(const QString& text)
+void frmMain::watchWindow(frmBrowser* window)
 {
-    m_address->SetText(text);
-}
-
-void frmMain::AddAddressItem(const QString& address, bool showText)
-{
-    m_address->AddItem(address, showText);
-}
-
-void frmMain::AddTab(const QString& key, const QString& caption)
-{
-    m_tabs->AddButton(key, caption, style()->standardIcon(QStyle::SP_FileIcon));
-}
-
-void frmMain::SetTab(const QString& key, const QString& caption, const QString& toolTip)
-{
-    m_tabs->SetButton(key, caption, toolTip);
-}
-
-bool frmMain::TabPressed(const QString& key) const { return m_tabs->Pressed(key); }
-void frmMain::PressTab(const QString& key) { m_tabs->Press(key); }
-void frmMain::RemoveTab(const QString& key) { m_tabs->RemoveButton(key); }
-
-void frmMain::RefreshToolbar()
-{
-    m_coolBar->refresh();
+    connect(window, &frmBrowser::TabAdded, this, [this](frmBrowser* w, const QString& caption) {
+        m_tabs->AddButton(w->Key(), caption, style()->standardIcon(QStyle::SP_FileIcon));
+        m_coolBar->refresh();
+    });
+    connect(window, &frmBrowser::TabChanged, this, [this](frmBrowser* w, const QString& caption, const QString& tip) {
+        m_tabs->SetButton(w->Key(), caption, tip);
+    });
+    connect(window, &frmBrowser::TabRemoved, this, [this](frmBrowser* w) {
+        m_tabs->RemoveButton(w->Key());
+        m_coolBar->refresh();
+    });
+    connect(window, &frmBrowser::Focused, this, [this](frmBrowser* w, const QString& location) {
+        if (m_tabs->Pressed(w->Key()))
+            return;
+        m_tabs->Press(w->Key());
+        if (!location.isEmpty())
+            m_address->SetText(location);
+        m_coolBar->refresh();
+    });
+    connect(window, &frmBrowser::AddressShown, m_address, &brwURL::SetText);
+    connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem);
+    connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
 }
 
 // ------------------------------------------------------------- window manager
@@ -492,7 +313,8 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     if (frmBrowser* active = ActiveBrowser())
         m_tabs->Release(active->Key());
     QPointer<frmBrowser> w = new frmBrowser(this);
-    w->StartingAddress = address.isEmpty() ? ReadINI("Settings", "Home-URL", DefaultHomeURL, SettingsFile) : address;
+    watchWindow(w);
+    w->StartingAddress = address.isEmpty() ? HomePage() : address;
     m_mdi->addSubWindow(w);
     w->Load();
     if (!w)
@@ -505,8 +327,9 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     QCoreApplication::processEvents();
 }
 
-void frmMain::AddPopupWindow(frmBrowser* window)
+void frmMain::addPopupWindow(frmBrowser* window)
 {
+    watchWindow(window);
     m_mdi->addSubWindow(window);
     window->Load();
 }
@@ -521,8 +344,8 @@ void frmMain::NavigateActive(const QString& address)
 
 void frmMain::RecomputeBrwFlags()
 {
-    m_brwFlags = (Item("mnuToolsAddPagesToHistory")->isChecked() ? 0 : 2)
-                 + (Item("mnuToolsAddFilesToCache")->isChecked() ? 0 : 8);
+    m_brwFlags = (m_menu->mnuToolsAddPagesToHistory->isChecked() ? 0 : 2)
+                 + (m_menu->mnuToolsAddFilesToCache->isChecked() ? 0 : 8);
 }
 
 void frmMain::TabClick(const QString& key)
@@ -537,7 +360,7 @@ void frmMain::TabClick(const QString& key)
                 w->showNormal();
             m_mdi->setActiveSubWindow(w);
             w->raise();
-            SetAddressText(w->brwWebBrowser()->LocationURL());
+            m_address->SetText(w->brwWebBrowser()->LocationURL());
             break;
         }
     }
@@ -569,15 +392,16 @@ void frmMain::CloseAll()
 void frmMain::onWindowMenuOpening()
 {
     const bool active = ActiveBrowser() != nullptr;
-    for (const char* name : {"mnuWindowMinimizeAll", "mnuWindowRestoreAll", "mnuWindowCascade",
-                             "mnuWindowTileHorizontal", "mnuWindowTileVertical", "mnuWindowCloseAll"})
-        Item(QString::fromLatin1(name))->setEnabled(active);
+    const MainMenu& m = *m_menu;
+    for (QAction* a : {m.mnuWindowMinimizeAll, m.mnuWindowRestoreAll, m.mnuWindowCascade, m.mnuWindowTileHorizontal,
+                       m.mnuWindowTileVertical, m.mnuWindowCloseAll})
+        a->setEnabled(active);
 }
 
 void frmMain::fillOpenBrowsers()
 {
-    QMenu* menu = Menu("mnuWindowOpenBrowsers");
-    QAction* closeAll = Item("mnuWindowCloseAll");
+    QMenu* menu = m_menu->mnuWindowOpenBrowsers;
+    QAction* closeAll = m_menu->mnuWindowCloseAll;
     for (QAction* a : menu->actions())
         if (a != closeAll)
             menu->removeAction(a), a->deleteLater();
@@ -748,17 +572,10 @@ void frmMain::dropEvent(QDropEvent* event)
 
 void frmMain::ApplyLanguage()
 {
-    for (const QString& name : m_menuOrder) {
-        QAction* a = Item(name);
-        if (a && !a->isSeparator())
-            a->setText(GetLangText("frmMain", name, a->text()));
-    }
-    for (QToolBar* bar : {m_tbFunctions, m_tbBrowser}) {
-        for (QAction* a : bar->actions()) {
-            if (!a->objectName().isEmpty())
-                a->setToolTip(GetLangText("frmMain-Toolbar", a->objectName(), a->toolTip()));
-        }
-    }
+    for (QAction* a : m_menu->items())
+        a->setText(GetLangText("frmMain", a->objectName(), a->text()));
+    for (QAction* a : m_menu->buttons())
+        a->setToolTip(GetLangText("frmMain-Toolbar", a->objectName(), a->toolTip()));
     m_coolBar->setBandCaption(QStringLiteral("Address"),
                               GetLangText("frmMain", "lblAddress", m_coolBar->bandCaption(QStringLiteral("Address"))));
 }
@@ -778,50 +595,51 @@ bool readBool(const char* section, const char* key, const QString& def)
 void frmMain::LoadViewSettings()
 {
     try {
-        const bool kill = readBool("Settings", "Kill-Popups", BooleanText(Item("mnuToolsKillPopUps")->isChecked()));
-        Item("mnuToolsKillPopUps")->setChecked(kill);
-        Item("PopupKiller")->setChecked(kill);
+        const bool kill = readBool("Settings", "Kill-Popups", BooleanText(m_menu->mnuToolsKillPopUps->isChecked()));
+        m_menu->mnuToolsKillPopUps->setChecked(kill);
+        m_menu->btnPopupKiller->setChecked(kill);
 
         const bool toolbar = readBool("View", "Toolbar", "True");
         m_coolBar->setVisible(toolbar);
-        Item("mnuViewToolBarVisible")->setChecked(toolbar);
-        for (const char* n : {"mnuViewToolBarAddressBar", "mnuViewToolBarFavoriteLinks", "mnuViewToolBarTabStrip"})
-            Item(QString::fromLatin1(n))->setEnabled(toolbar);
+        m_menu->mnuViewToolBarVisible->setChecked(toolbar);
+        for (QAction* a : {m_menu->mnuViewToolBarAddressBar, m_menu->mnuViewToolBarFavoriteLinks,
+                           m_menu->mnuViewToolBarTabStrip})
+            a->setEnabled(toolbar);
 
         const bool links = readBool("View", "FavoriteLinks", "True");
         m_coolBar->setBandVisible(QStringLiteral("Links"), links);
-        Item("mnuViewToolBarFavoriteLinks")->setChecked(links);
+        m_menu->mnuViewToolBarFavoriteLinks->setChecked(links);
 
         const bool tabs = readBool("View", "TabStrip", "True");
         m_coolBar->setBandVisible(QStringLiteral("Tabs"), tabs);
-        Item("mnuViewToolBarTabStrip")->setChecked(tabs);
+        m_menu->mnuViewToolBarTabStrip->setChecked(tabs);
 
         const bool address = readBool("View", "AddressBar", "True");
         m_coolBar->setBandVisible(QStringLiteral("Address"), address);
-        Item("mnuViewToolBarAddressBar")->setChecked(address);
+        m_menu->mnuViewToolBarAddressBar->setChecked(address);
 
         const bool search = readBool("View", "SearchBar", "False");
         m_searchBar->setVisible(search);
-        Item("mnuViewSearchBar")->setChecked(search);
-        Item("Search")->setChecked(search);
+        m_menu->mnuViewSearchBar->setChecked(search);
+        m_menu->btnSearch->setChecked(search);
 
         m_favoritesBar->hide();
-        Item("mnuFavoritesShow")->setChecked(false);
+        m_menu->mnuFavoritesShow->setChecked(false);
 
         const auto align = ToWholeNumber(ReadINI("ToolBar", "Align", "1", SettingsFile));
         if (!align)
             throw StopLoading{};
         if (*align == 2)
-            Item("mnuViewToolBarBottom")->trigger();
+            m_menu->mnuViewToolBarBottom->trigger();
         else if (*align == 1)
-            Item("mnuViewToolBarTop")->trigger();
+            m_menu->mnuViewToolBarTop->trigger();
 
-        Item("mnuToolsAddPagesToHistory")->setChecked(readBool("Settings", "AddToHistory", "True"));
-        Item("mnuToolsAddFilesToCache")->setChecked(readBool("Settings", "AddToCache", "True"));
+        m_menu->mnuToolsAddPagesToHistory->setChecked(readBool("Settings", "AddToHistory", "True"));
+        m_menu->mnuToolsAddFilesToCache->setChecked(readBool("Settings", "AddToCache", "True"));
         RecomputeBrwFlags();
-        Item("mnuToolsScriptErrorSuppress")->setChecked(readBool("Settings", "Suppress-Script-Errors", "0"));
-        Item("mnuToolsMaximizeCatcher")->setChecked(readBool("Settings", "Maximize-Catcher", "0"));
-        Item("mnuToolsSmartPopupKiller")->setChecked(readBool("Settings", "SmartPopupKiller", "True"));
+        m_menu->mnuToolsScriptErrorSuppress->setChecked(readBool("Settings", "Suppress-Script-Errors", "0"));
+        m_menu->mnuToolsMaximizeCatcher->setChecked(readBool("Settings", "Maximize-Catcher", "0"));
+        m_menu->mnuToolsSmartPopupKiller->setChecked(readBool("Settings", "SmartPopupKiller", "True"));
     } catch (const StopLoading&) {
         // The later items keep their design states.
     }

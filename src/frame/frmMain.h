@@ -4,6 +4,7 @@
 // and the two side bars. It is the BrowserHost of every browser window.
 
 #include "browser/BrowserHost.h"
+#include "frame/CommandHost.h"
 #include "profiles/ProfileHost.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 
 class brwURL;
 class CommandSet;
+class MainMenu;
 class CommonDialog;
 class CoolBar;
 class QActionGroup;
@@ -24,7 +26,7 @@ class QToolBar;
 class QVBoxLayout;
 class TabStrip;
 
-class frmMain : public QMainWindow, public BrowserHost, public ProfileHost
+class frmMain : public QMainWindow, public BrowserHost, public ProfileHost, public CommandHost
 {
     Q_OBJECT
 public:
@@ -41,16 +43,7 @@ public:
     bool SuppressScriptErrors() const override;
     int brwFlags() const override { return m_brwFlags; }
     frmBrowser* ActiveBrowser() const override;
-    void SetAddressText(const QString& text) override;
-    void AddAddressItem(const QString& address, bool showText) override;
-    void AddTab(const QString& key, const QString& caption) override;
-    void SetTab(const QString& key, const QString& caption, const QString& toolTip) override;
-    bool TabPressed(const QString& key) const override;
-    void PressTab(const QString& key) override;
-    void RemoveTab(const QString& key) override;
-    void RefreshToolbar() override;
     void NewBrowserWindow(const QString& address, int windowState) override;
-    void AddPopupWindow(frmBrowser* window) override;
 
     // --- life cycle
     // The load sequence: view settings and band layout restored, the frame shown,
@@ -72,7 +65,7 @@ public:
     void SystemClose();
 
     // Docks the cool bar at the bottom of the frame, or back at the top.
-    void SetCoolBarAtBottom(bool bottom);
+    void SetCoolBarAtBottom(bool bottom) override;
     bool CoolBarAtBottom() const;
     CommandSet* Commands() const { return m_commands; }
     // The frame's file dialog object, for the profile commands.
@@ -84,9 +77,9 @@ public:
     QWidget* messageParent() override { return this; }
 
     // --- window manager
-    void NavigateActive(const QString& address);
-    int NewWindowState() const;
-    QList<frmBrowser*> BrowserWindows() const;
+    void NavigateActive(const QString& address) override;
+    int NewWindowState() const override;
+    QList<frmBrowser*> BrowserWindows() const override;
     frmBrowser* BrowserByKey(const QString& key) const;
 
     // Recomputes brwFlags from the two History items.
@@ -94,18 +87,16 @@ public:
 
     // --- parts that tests and other modules reach by name
     QMdiArea* MdiArea() const { return m_mdi; }
-    brwURL* AddressBar() const { return m_address; }
+    brwURL* AddressBar() const override { return m_address; }
     TabStrip* Tabs() const { return m_tabs; }
-    CoolBar* CoolBar1() const { return m_coolBar; }
+    CoolBar* CoolBar1() const override { return m_coolBar; }
     QToolBar* Functions() const { return m_tbFunctions; }
     QToolBar* BrowserButtons() const { return m_tbBrowser; }
-    QWidget* SearchBar1() const { return m_searchBar; }
-    QWidget* FavoritesBar1() const { return m_favoritesBar; }
-    // The menu item or tool button action of that object name (menus by their
-    // "mnu" names, tool buttons by their keys).
-    QAction* Item(const QString& name) const { return m_items.value(name); }
-    QMenu* Menu(const QString& name) const { return m_menus.value(name); }
-    QStringList MenuItemNames() const { return m_menuOrder; }
+    QWidget* SearchBar1() const override { return m_searchBar; }
+    QWidget* FavoritesBar1() const override { return m_favoritesBar; }
+    // Every menu item and tool button, by its design name.
+    MainMenu& menu() const override { return *m_menu; }
+    QWidget* frameWindow() override { return this; }
 
     // --- commands of the window manager
     void CloseActive();
@@ -123,15 +114,13 @@ private:
     void buildMenus();
     void buildToolbars();
     void buildCoolBar();
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
-                     const QKeySequence& shortcut = QKeySequence(), bool checkable = false, bool checked = false);
-    QMenu* addMenu(QMenu* parent, const QString& name, const QString& caption);
-    QAction* addButton(QToolBar* bar, const QString& key, const QString& toolTip, const QIcon& icon,
-                       bool checkable = false);
     void onWindowMenuOpening();
     void fillOpenBrowsers();
     void applyAddressBarWidthRule();
     void tileWindows(Qt::Orientation direction);
+    // Follows what a browser window tells: its tab, the address bar, its popups.
+    void watchWindow(frmBrowser* window);
+    void addPopupWindow(frmBrowser* window);
 
     QMdiArea* m_mdi = nullptr;
     CoolBar* m_coolBar = nullptr;
@@ -146,9 +135,7 @@ private:
     QWidget* m_searchBar = nullptr;
     QWidget* m_favoritesBar = nullptr;
 
-    QHash<QString, QAction*> m_items;
-    QHash<QString, QMenu*> m_menus;
-    QStringList m_menuOrder;
+    MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;
     CommonDialog* m_fileDialog = nullptr;
     int m_brwFlags = 0;

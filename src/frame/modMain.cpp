@@ -1,6 +1,6 @@
 #include "frame/modMain.h"
 
-#include "browser/InternetSettings.h"
+#include "engine/InternetSettings.h"
 #include "core/AppPaths.h"
 #include "core/Guarded.h"
 #include "core/Settings.h"

@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "frame/CommandSet.h"
-#include "frame/CoolBar.h"
+#include "controls/CoolBar.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -92,7 +92,7 @@ TEST_F(CommandTest, PageEditCommandsWhileThePageHasTheFocus)
     // Paste with no editable element focused: the page refuses, nothing lands.
     clipboard->setText("should not land");
     frame->Commands()->Edit(Edit::Paste);
-    QTest::qWait(300);
+    // The page answers after the command reached it: the box is still empty.
     EXPECT_EQ(js(w, "document.getElementById('box').value").toString(), "");
 
     // Select the paragraph and copy it through the command.
@@ -115,8 +115,8 @@ TEST_F(CommandTest, PageEditCommandsWhileThePageHasTheFocus)
 
 TEST_F(CommandTest, HistoryAndCacheTogglesGiveNavigationFlags)
 {
-    QAction* history = frame->Item("mnuToolsAddPagesToHistory");
-    QAction* cache = frame->Item("mnuToolsAddFilesToCache");
+    QAction* history = frame->menu().mnuToolsAddPagesToHistory;
+    QAction* cache = frame->menu().mnuToolsAddFilesToCache;
     const struct {
         bool history, cache;
         int flags;
@@ -136,17 +136,19 @@ TEST_F(CommandTest, SuppressScriptErrorsReachesOpenAndLaterWindows)
 {
     openPage("/a", "<title>A</title>", "A");
     openPage("/b", "<title>B</title>", "B");
-    frame->Item("mnuToolsScriptErrorSuppress")->trigger();
+    frame->menu().mnuToolsScriptErrorSuppress->trigger();
     for (frmBrowser* w : frame->BrowserWindows())
         EXPECT_TRUE(w->brwWebBrowser()->Silent());
     frmBrowser* later = openPage("/c", "<title>C</title>", "C");
     EXPECT_TRUE(later->brwWebBrowser()->Silent());
 
     // Silent: a script error shows nothing. Not silent: the error is reported.
-    later->brwWebBrowser()->page()->runJavaScript("setTimeout(function(){ throw new Error('boom'); }, 0)");
-    QTest::qWait(500);
+    // The page says when the error has been thrown and handled.
+    later->brwWebBrowser()->page()->runJavaScript(
+        "setTimeout(function(){ throw new Error('boom'); }, 0); setTimeout(function(){ document.title = 'thrown'; }, 50)");
+    ASSERT_TRUE(waitForTitle(later, "thrown"));
     EXPECT_TRUE(boxes.shown().isEmpty());
-    frame->Item("mnuToolsScriptErrorSuppress")->trigger();
+    frame->menu().mnuToolsScriptErrorSuppress->trigger();
     later->brwWebBrowser()->page()->runJavaScript("setTimeout(function(){ throw new Error('boom'); }, 0)");
     ASSERT_TRUE(waitFor([&] { return !boxes.shown().isEmpty(); }, 5000));
     EXPECT_TRUE(boxes.shown()[0].text.contains("boom"));
@@ -154,7 +156,7 @@ TEST_F(CommandTest, SuppressScriptErrorsReachesOpenAndLaterWindows)
 
 TEST_F(CommandTest, CheckForUpdateWithoutUpdaterShowsNotFound)
 {
-    frame->Item("mnuHelpCheckForUpdate")->trigger();
+    frame->menu().mnuHelpCheckForUpdate->trigger();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].text, "Error 2: No such file or directory");
 }
@@ -165,14 +167,14 @@ TEST_F(CommandTest, CheckForUpdateStartsTheUpdater)
     const QString mark = folder.file("ran");
     folder.write("CorvaneUpdater", "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n");
     QFile::setPermissions(folder.file("CorvaneUpdater"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    frame->Item("mnuHelpCheckForUpdate")->trigger();
+    frame->menu().mnuHelpCheckForUpdate->trigger();
     EXPECT_TRUE(waitFor([&] { return QFile::exists(mark); }, 10000));
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(CommandTest, DonateWithNoWindowOpensANormalWindow)
 {
-    frame->Item("mnuHelpDonate")->trigger();
+    frame->menu().mnuHelpDonate->trigger();
     ASSERT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_FALSE(frame->BrowserWindows()[0]->isMaximized());
     EXPECT_EQ(frame->BrowserWindows()[0]->windowTitle(), DonatePagePath());
@@ -181,53 +183,54 @@ TEST_F(CommandTest, DonateWithNoWindowOpensANormalWindow)
 TEST_F(CommandTest, FontSizeMenuChecksTheCurrentLevelOnly)
 {
     openPage("/f", "<title>F</title><p>text</p>", "F");
-    frame->Item("mnuViewFontSize23")->trigger();
-    emit frame->Menu("mnuViewFontSize")->aboutToShow();
+    frame->menu().mnuViewFontSize2[3]->trigger();
+    emit frame->menu().mnuViewFontSize->aboutToShow();
     int checked = 0;
     for (int i = 0; i < 5; ++i)
-        checked += frame->Item(QStringLiteral("mnuViewFontSize2%1").arg(i))->isChecked();
+        checked += frame->menu().mnuViewFontSize2[i]->isChecked();
     EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(frame->Item("mnuViewFontSize23")->isChecked());
+    EXPECT_TRUE(frame->menu().mnuViewFontSize2[3]->isChecked());
     EXPECT_EQ(frame->ActiveBrowser()->brwWebBrowser()->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER).toInt(), 3);
 }
 
 TEST_F(CommandTest, MenusEnableTheirItemsOnlyWithAnActiveWindow)
 {
-    emit frame->Menu("mnuFile")->aboutToShow();
-    emit frame->Menu("mnuNavigation")->aboutToShow();
-    emit frame->Menu("mnuView")->aboutToShow();
-    for (const char* n : {"mnuFileSaveAs", "mnuFileClose", "mnuFilePrint", "mnuNavigationBackwards", "mnuNavigationStopAll",
-                          "mnuViewFontSize", "mnuViewDocumentHTML"})
-        EXPECT_FALSE(frame->Item(n)->isEnabled()) << n;
+    emit frame->menu().mnuFile->aboutToShow();
+    emit frame->menu().mnuNavigation->aboutToShow();
+    emit frame->menu().mnuView->aboutToShow();
+    const MainMenu& m = frame->menu();
+    for (QAction* a : {m.mnuFileSaveAs, m.mnuFileClose, m.mnuFilePrint, m.mnuNavigationBackwards, m.mnuNavigationStopAll,
+                       m.mnuViewFontSize->menuAction(), m.mnuViewDocumentHTML})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     openPage("/m", "<title>M</title>", "M");
-    emit frame->Menu("mnuFile")->aboutToShow();
-    emit frame->Menu("mnuNavigation")->aboutToShow();
-    emit frame->Menu("mnuView")->aboutToShow();
-    for (const char* n : {"mnuFileSaveAs", "mnuFileClose", "mnuFilePrint", "mnuNavigationBackwards", "mnuNavigationStopAll",
-                          "mnuViewFontSize", "mnuViewDocumentHTML"})
-        EXPECT_TRUE(frame->Item(n)->isEnabled()) << n;
+    emit frame->menu().mnuFile->aboutToShow();
+    emit frame->menu().mnuNavigation->aboutToShow();
+    emit frame->menu().mnuView->aboutToShow();
+    for (QAction* a : {m.mnuFileSaveAs, m.mnuFileClose, m.mnuFilePrint, m.mnuNavigationBackwards, m.mnuNavigationStopAll,
+                       m.mnuViewFontSize->menuAction(), m.mnuViewDocumentHTML})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
 TEST_F(CommandTest, KillPopupsButtonAndMenuMirrorEachOther)
 {
-    frame->Item("PopupKiller")->trigger();
-    EXPECT_TRUE(frame->Item("mnuToolsKillPopUps")->isChecked());
-    EXPECT_TRUE(frame->Item("PopupKiller")->isChecked());
-    frame->Item("mnuToolsKillPopUps")->trigger();
-    EXPECT_FALSE(frame->Item("PopupKiller")->isChecked());
+    frame->menu().btnPopupKiller->trigger();
+    EXPECT_TRUE(frame->menu().mnuToolsKillPopUps->isChecked());
+    EXPECT_TRUE(frame->menu().btnPopupKiller->isChecked());
+    frame->menu().mnuToolsKillPopUps->trigger();
+    EXPECT_FALSE(frame->menu().btnPopupKiller->isChecked());
 }
 
 TEST_F(CommandTest, SearchBarAndFavoritesBarNeverShowTogether)
 {
-    frame->Item("mnuViewSearchBar")->trigger();
+    frame->menu().mnuViewSearchBar->trigger();
     EXPECT_TRUE(frame->SearchBar1()->isVisible());
-    EXPECT_TRUE(frame->Item("Search")->isChecked());
+    EXPECT_TRUE(frame->menu().btnSearch->isChecked());
     EXPECT_EQ(ReadINI("View", "SearchBar", "", SettingsFile), "True");
-    frame->Item("Favorites")->trigger();
+    frame->menu().btnFavorites->trigger();
     EXPECT_TRUE(frame->FavoritesBar1()->isVisible());
     EXPECT_FALSE(frame->SearchBar1()->isVisible());
-    EXPECT_FALSE(frame->Item("mnuViewSearchBar")->isChecked());
-    EXPECT_FALSE(frame->Item("Search")->isChecked());
+    EXPECT_FALSE(frame->menu().mnuViewSearchBar->isChecked());
+    EXPECT_FALSE(frame->menu().btnSearch->isChecked());
     EXPECT_EQ(ReadINI("View", "SearchBar", "", SettingsFile), "False");
 }
 
@@ -245,12 +248,13 @@ TEST_F(ViewSettingsTest, ToolbarOffDisablesTheBandItems)
     makeFrame();
     frame->LoadViewSettings();
     EXPECT_FALSE(frame->CoolBar1()->isVisible());
-    EXPECT_FALSE(frame->Item("mnuViewToolBarVisible")->isChecked());
-    for (const char* n : {"mnuViewToolBarAddressBar", "mnuViewToolBarFavoriteLinks", "mnuViewToolBarTabStrip"})
-        EXPECT_FALSE(frame->Item(n)->isEnabled()) << n;
-    frame->Item("mnuViewToolBarVisible")->trigger();
+    EXPECT_FALSE(frame->menu().mnuViewToolBarVisible->isChecked());
+    for (QAction* a : {frame->menu().mnuViewToolBarAddressBar, frame->menu().mnuViewToolBarFavoriteLinks,
+                       frame->menu().mnuViewToolBarTabStrip})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    frame->menu().mnuViewToolBarVisible->trigger();
     EXPECT_TRUE(frame->CoolBar1()->isVisible());
-    EXPECT_TRUE(frame->Item("mnuViewToolBarTabStrip")->isEnabled());
+    EXPECT_TRUE(frame->menu().mnuViewToolBarTabStrip->isEnabled());
     EXPECT_EQ(ReadINI("View", "Toolbar", "", SettingsFile), "True");
 }
 
@@ -265,7 +269,7 @@ TEST_F(ViewSettingsTest, AlignTwoDocksAtTheBottomAndOtherValuesKeepTheTop)
         makeFrame();
         frame->LoadViewSettings();
         EXPECT_EQ(frame->CoolBarAtBottom(), c.bottom) << c.align;
-        EXPECT_EQ(frame->Item("mnuViewToolBarBottom")->isChecked(), c.bottom) << c.align;
+        EXPECT_EQ(frame->menu().mnuViewToolBarBottom->isChecked(), c.bottom) << c.align;
         delete frame;
     }
 }
@@ -276,7 +280,7 @@ TEST_F(ViewSettingsTest, SearchBarSettingOpensTheSearchPanel)
     makeFrame();
     frame->LoadViewSettings();
     EXPECT_TRUE(frame->SearchBar1()->isVisible());
-    EXPECT_TRUE(frame->Item("Search")->isChecked());
+    EXPECT_TRUE(frame->menu().btnSearch->isChecked());
     EXPECT_FALSE(frame->FavoritesBar1()->isVisible());
 }
 
@@ -290,10 +294,10 @@ TEST_F(ViewSettingsTest, UnconvertibleValueLeavesLaterItemsInDesignState)
     makeFrame();
     frame->LoadViewSettings();
     EXPECT_FALSE(frame->CoolBar1()->isBandVisible(QStringLiteral("Tabs")));
-    EXPECT_TRUE(frame->Item("mnuToolsAddPagesToHistory")->isChecked());
-    EXPECT_TRUE(frame->Item("mnuToolsAddFilesToCache")->isChecked());
-    EXPECT_TRUE(frame->Item("mnuToolsSmartPopupKiller")->isChecked());
-    EXPECT_FALSE(frame->Item("mnuToolsMaximizeCatcher")->isChecked());
+    EXPECT_TRUE(frame->menu().mnuToolsAddPagesToHistory->isChecked());
+    EXPECT_TRUE(frame->menu().mnuToolsAddFilesToCache->isChecked());
+    EXPECT_TRUE(frame->menu().mnuToolsSmartPopupKiller->isChecked());
+    EXPECT_FALSE(frame->menu().mnuToolsMaximizeCatcher->isChecked());
     EXPECT_EQ(frame->brwFlags(), 0);
 }
 

@@ -2,15 +2,17 @@
 // A frame in a temporary program folder, with the loopback server, message boxes
 // answered by a recorder, and the web engine on an off-the-record profile.
 
-#include "browser/BrowserProfile.h"
-#include "browser/WebBrowser.h"
+#include "engine/BrowserProfile.h"
+#include "engine/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "frame/MainMenu.h"
 #include "frame/frmMain.h"
 #include "support/HttpServer.h"
 #include "support/Recorders.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>

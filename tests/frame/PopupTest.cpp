@@ -1,7 +1,7 @@
 #include "FrameFixture.h"
 
-#include "browser/modPopup.h"
-#include "frame/TabStrip.h"
+#include "popup/modPopup.h"
+#include "controls/TabStrip.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -16,7 +16,11 @@ protected:
         FrameTest::SetUp();
         server.serveHtml("/popup", "<title>Popup</title><a id=l href='/later'>later</a>");
         server.serveHtml("/later", "<title>Later</title>");
-        server.serveHtml("/opener", "<title>Opener</title><script>window.open('/popup', '_blank');</script>");
+        // The opener says when it has no popup: none was given, or it was closed again.
+        server.serveHtml("/opener", "<title>Opener</title><script>var w = window.open('/popup', '_blank');"
+                                    "var t = setInterval(function () { if (!w || w.closed) {"
+                                    "  clearInterval(t); document.title = 'Opener without popup'; } }, 20);"
+                                    "</script>");
     }
     void TearDown() override
     {
@@ -42,7 +46,7 @@ TEST_F(PopupTest, MatchingPopupClosesAtOnceAndCapitalsStayOpen)
     // The popup's window and tab existed, and went again before its page loaded.
     ASSERT_TRUE(waitFor([&] { return tabsSeen == 2; }, 10000));
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 1 && frame->Tabs()->Count() == 1; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(server.requestCount("/popup"), 0);
 
     // Patterns match with letter case: the same address in capitals is allowed.
@@ -58,11 +62,10 @@ TEST_F(PopupTest, StarClosesEveryPopupOnlyWhileSmartPopupKillerIsOn)
 {
     usePatterns("*\r\n");
     frame->NewBrowserWindow(server.url("/opener"), 2);
-    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
 
-    frame->Item("mnuToolsSmartPopupKiller")->trigger(); // off
+    frame->menu().mnuToolsSmartPopupKiller->trigger(); // off
     ASSERT_FALSE(frame->SmartPopupKiller());
     frame->BrowserWindows()[0]->brwWebBrowser()->Refresh();
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
@@ -71,7 +74,7 @@ TEST_F(PopupTest, StarClosesEveryPopupOnlyWhileSmartPopupKillerIsOn)
 
     // Later navigations inside an allowed popup are never tested, even with the
     // killer on again.
-    frame->Item("mnuToolsSmartPopupKiller")->trigger(); // on
+    frame->menu().mnuToolsSmartPopupKiller->trigger(); // on
     popup->brwWebBrowser()->page()->runJavaScript("document.getElementById('l').click()");
     EXPECT_TRUE(waitForTitle(popup, "Later"));
     EXPECT_EQ(frame->BrowserWindows().size(), 2);
@@ -80,10 +83,10 @@ TEST_F(PopupTest, StarClosesEveryPopupOnlyWhileSmartPopupKillerIsOn)
 TEST_F(PopupTest, KillPopupsNeverCreatesAWindow)
 {
     usePatterns("");
-    frame->Item("mnuToolsKillPopUps")->trigger();
+    frame->menu().mnuToolsKillPopUps->trigger();
     frame->NewBrowserWindow(server.url("/opener"), 2);
-    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
-    QTest::qWait(500);
+    // window.open has returned without a window: the page says so.
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_EQ(frame->Tabs()->Count(), 1);
     EXPECT_EQ(server.requestCount("/popup"), 0);

@@ -1,7 +1,7 @@
 #include "FrameFixture.h"
 
 #include "core/AppPaths.h"
-#include "frame/TabStrip.h"
+#include "controls/TabStrip.h"
 #include "support/DialogDriver.h"
 
 #include <QAction>
@@ -47,7 +47,7 @@ TEST_F(ProfileFrameTest, SaveThreeWindowsThenOpenThemAgainInOrder)
     }
     const QString file = folder.file("Profiles/three.cvp");
     test_support::chooseFile(file);
-    frame->Item("mnuFileProfilesSave")->trigger();
+    frame->menu().mnuFileProfilesSave->trigger();
     EXPECT_EQ(folder.read("Profiles/three.cvp"),
               "[Profile_URLS]\r\nURL1=" + server.url("/1").toUtf8() + "\r\nURL2=" + server.url("/2").toUtf8()
                   + "\r\nURL3=" + server.url("/3").toUtf8() + "\r\n[URL_Count]\r\nCount=3\r\n");
@@ -55,7 +55,7 @@ TEST_F(ProfileFrameTest, SaveThreeWindowsThenOpenThemAgainInOrder)
     frame->CloseAll();
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
     test_support::chooseFile(file);
-    frame->Item("Profile")->trigger();
+    frame->menu().btnProfile->trigger();
     ASSERT_EQ(frame->BrowserWindows().size(), 3);
     QStringList titles;
     for (frmBrowser* w : frame->BrowserWindows()) {

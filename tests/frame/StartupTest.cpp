@@ -4,7 +4,7 @@
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
-#include "frame/CoolBar.h"
+#include "controls/CoolBar.h"
 #include "platform/VersionInfo.h"
 
 #include <QAction>
@@ -52,7 +52,7 @@ TEST_F(StartupTest, ExitQuestionOnCloseBoxAndExitButNotOnOtherCloses)
 
     // File > Exit answered No clears the request; a later close box asks again.
     boxes.queueAnswer(MessageBox::No);
-    frame->Item("mnuFileExit")->trigger();
+    frame->menu().mnuFileExit->trigger();
     EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_FALSE(frame->ExitRequested());
     boxes.queueAnswer(MessageBox::No);
@@ -125,28 +125,28 @@ TEST_F(StartupTest, LanguageFileTranslatesByControlName)
     // No file for the language: every text is the design text.
     CurrentLanguage = "Nowhere";
     frame->ApplyLanguage();
-    EXPECT_EQ(frame->Item("mnuFile")->text(), "&File");
-    EXPECT_EQ(frame->Item("mnuToolsOptions")->text(), "&Options...");
+    EXPECT_EQ(frame->menu().mnuFile->menuAction()->text(), "&File");
+    EXPECT_EQ(frame->menu().mnuToolsOptions->text(), "&Options...");
 
     folder.write("AppData/Languages/Deutsch.ini",
                  "[frmMain]\r\nmnuFile=&Datei\r\nmnuToolsOptions=&Optionen...\r\nmnuViewFontSize21=Klein\r\n"
                  "mnuHelpDonate=\r\nlblAddress=Adresse:\r\n[frmMain-Toolbar]\r\nBack=Zur\xc3\xbc""ck\r\n");
     CurrentLanguage = "Deutsch";
     frame->ApplyLanguage();
-    EXPECT_EQ(frame->Item("mnuFile")->text(), "&Datei");
-    EXPECT_EQ(frame->Item("mnuViewFontSize21")->text(), "Klein");
-    EXPECT_EQ(frame->Item("mnuViewFontSize20")->text(), "Smallest");
-    EXPECT_EQ(frame->Item("mnuHelpDonate")->text(), ""); // present and empty
-    EXPECT_EQ(frame->Item("Back")->toolTip(), QString::fromUtf8("Zurück"));
+    EXPECT_EQ(frame->menu().mnuFile->menuAction()->text(), "&Datei");
+    EXPECT_EQ(frame->menu().mnuViewFontSize2[1]->text(), "Klein");
+    EXPECT_EQ(frame->menu().mnuViewFontSize2[0]->text(), "Smallest");
+    EXPECT_EQ(frame->menu().mnuHelpDonate->text(), ""); // present and empty
+    EXPECT_EQ(frame->menu().btnBack->toolTip(), QString::fromUtf8("Zurück"));
     EXPECT_EQ(frame->CoolBar1()->bandCaption(QStringLiteral("Address")), "Adresse:");
-    EXPECT_EQ(frame->Item("mnuEdit")->text(), "&Edit");
+    EXPECT_EQ(frame->menu().mnuEdit->menuAction()->text(), "&Edit");
 
     // A language that lacks a key keeps the previous translation.
     folder.write("AppData/Languages/Other.ini", "[frmMain]\r\nmnuEdit=&Bearbeiten\r\n");
     CurrentLanguage = "Other";
     frame->ApplyLanguage();
-    EXPECT_EQ(frame->Item("mnuToolsOptions")->text(), "&Optionen...");
-    EXPECT_EQ(frame->Item("mnuEdit")->text(), "&Bearbeiten");
+    EXPECT_EQ(frame->menu().mnuToolsOptions->text(), "&Optionen...");
+    EXPECT_EQ(frame->menu().mnuEdit->menuAction()->text(), "&Bearbeiten");
 }
 
 TEST(VersionRecord, BuiltProgramCarriesVersion170)

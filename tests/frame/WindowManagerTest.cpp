@@ -3,7 +3,7 @@
 #include "controls/brwURL.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
-#include "frame/TabStrip.h"
+#include "controls/TabStrip.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -81,14 +81,22 @@ TEST_F(FrameTest, EmptyAddressOpensHomePageAndEmptyHomeNavigatesNowhere)
     WriteINI("Settings", "Home-URL", "", SettingsFile);
     frame->NewBrowserWindow(QString(), 0);
     frmBrowser* w = frame->BrowserWindows().last();
-    QTest::qWait(300);
+    // Had the empty page asked for anything, it would have by the time another
+    // window's page has loaded.
+    server.serveHtml("/later", "<title>Later</title>");
+    frame->NewBrowserWindow(server.url("/later"), 0);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows().last(), "Later"));
     EXPECT_TRUE(w->brwWebBrowser()->LocationURL().isEmpty());
+    EXPECT_FALSE(w->brwWebBrowser()->HasDocument());
     EXPECT_EQ(frame->Tabs()->Button(w->Key())->text(), "Loading...");
 }
 
 TEST_F(FrameTest, PopupOpensSecondWindowAndKillPopupsSuppressesIt)
 {
-    server.serveHtml("/opener", "<title>Opener</title><script>window.open('/popup', '_blank');</script>");
+    // The opener says when it has no popup: none was given, or it was closed again.
+    server.serveHtml("/opener", "<title>Opener</title><script>var w = window.open('/popup', '_blank');"
+                                "var t = setInterval(function () { if (!w || w.closed) {"
+                                "  clearInterval(t); document.title = 'Opener without popup'; } }, 20);</script>");
     server.serveHtml("/popup", "<title>Popup</title>");
 
     frame->NewBrowserWindow(server.url("/opener"), 2);
@@ -104,10 +112,9 @@ TEST_F(FrameTest, PopupOpensSecondWindowAndKillPopupsSuppressesIt)
         w->close();
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
 
-    frame->Item("mnuToolsKillPopUps")->setChecked(true);
+    frame->menu().mnuToolsKillPopUps->setChecked(true);
     frame->NewBrowserWindow(server.url("/opener"), 2);
-    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_EQ(frame->Tabs()->Count(), 1);
     EXPECT_EQ(server.requestCount("/popup"), 1);
@@ -127,7 +134,8 @@ TEST_F(FrameTest, WindowCloseAsksAndNoKeepsTheWindow)
     EXPECT_EQ(boxes.shown()[0].text, "This window is attempting to close itself!\r\nDo you want to allow this?");
     EXPECT_EQ(boxes.shown()[0].title, "Allow Window Close?");
     EXPECT_EQ(boxes.shown()[0].buttons, MessageBox::Buttons::YesNo);
-    QTest::qWait(200);
+    // The answer was taken inside the engine's close request; a No leaves nothing pending.
+    QCoreApplication::processEvents();
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
 
     boxes.queueAnswer(MessageBox::Yes);
@@ -141,7 +149,8 @@ TEST_F(FrameTest, FirstNavigationToEmptyHostIsCancelledLaterOnesAreNot)
     frame->NewBrowserWindow("http:///", 2);
     frmBrowser* w = frame->ActiveBrowser();
     ASSERT_TRUE(w);
-    QTest::qWait(300);
+    // The handler refused it before the engine was asked: nothing is loading.
+    EXPECT_FALSE(w->brwWebBrowser()->Busy());
     EXPECT_FALSE(w->brwWebBrowser()->HasDocument());
 
     // Once a page shows, the handler no longer cancels that address.
@@ -174,7 +183,7 @@ TEST_F(FrameTest, TabClickRestoresMinimisedWindowAndCloseAllClosesEverything)
     EXPECT_FALSE(frame->Tabs()->Pressed(second->Key()));
     EXPECT_EQ(frame->AddressBar()->Text(), server.url("/1"));
 
-    frame->Item("mnuFileCloseAll")->trigger();
+    frame->menu().mnuFileCloseAll->trigger();
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
     EXPECT_EQ(frame->Tabs()->Count(), 0);
 }
@@ -195,16 +204,17 @@ TEST_F(FrameTest, NavigationCompletePutsAddressOnTopOfAddressList)
 
 TEST_F(FrameTest, WindowMenuEnablingFollowsActiveWindow)
 {
-    QMenu* menu = frame->Menu("mnuWindow");
+    QMenu* menu = frame->menu().mnuWindow;
     emit menu->aboutToShow();
-    EXPECT_FALSE(frame->Item("mnuWindowCascade")->isEnabled());
-    EXPECT_TRUE(frame->Item("mnuWindowNewWindow")->isEnabled());
+    EXPECT_FALSE(frame->menu().mnuWindowCascade->isEnabled());
+    EXPECT_TRUE(frame->menu().mnuWindowNewWindow->isEnabled());
     server.serveHtml("/w", "<title>W</title>");
     frame->NewBrowserWindow(server.url("/w"), 2);
     emit menu->aboutToShow();
-    for (const char* n : {"mnuWindowMinimizeAll", "mnuWindowRestoreAll", "mnuWindowCascade", "mnuWindowTileHorizontal",
-                          "mnuWindowTileVertical", "mnuWindowCloseAll"})
-        EXPECT_TRUE(frame->Item(n)->isEnabled()) << n;
+    const MainMenu& m = frame->menu();
+    for (QAction* a : {m.mnuWindowMinimizeAll, m.mnuWindowRestoreAll, m.mnuWindowCascade, m.mnuWindowTileHorizontal,
+                       m.mnuWindowTileVertical, m.mnuWindowCloseAll})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
 } // namespace

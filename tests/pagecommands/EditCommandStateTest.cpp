@@ -1,13 +1,13 @@
-#include "BrowserFixture.h"
+#include "support/engine/BrowserFixture.h"
 
-#include "browser/EditCommandState.h"
-#include "browser/WebBrowser.h"
+#include "pagecommands/EditCommandState.h"
+#include "engine/WebBrowser.h"
 
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include "browser/BrowserProfile.h"
+#include "engine/BrowserProfile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "BrowserFixture.h"
+#include "support/engine/BrowserFixture.h"
 
-#include "browser/FindBar.h"
-#include "browser/WebBrowser.h"
+#include "pagecommands/FindBar.h"
+#include "engine/WebBrowser.h"
 
 #include <QApplication>
 #include <QCheckBox>

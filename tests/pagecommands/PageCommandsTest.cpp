@@ -1,8 +1,8 @@
-#include "BrowserFixture.h"
+#include "support/engine/BrowserFixture.h"
 
-#include "browser/PageCommands.h"
-#include "browser/WebBrowser.h"
-#include "browser/frmProperties.h"
+#include "pagecommands/PageCommands.h"
+#include "engine/WebBrowser.h"
+#include "dialogs/frmProperties.h"
 #include "support/Recorders.h"
 
 #include <QDir>

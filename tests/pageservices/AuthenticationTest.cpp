@@ -1,7 +1,7 @@
-#include "PageFixture.h"
+#include "support/engine/PageFixture.h"
 #include "support/HttpServer.h"
 
-#include "browser/AuthenticationDialog.h"
+#include "dialogs/AuthenticationDialog.h"
 
 #include <QApplication>
 #include <QDialog>

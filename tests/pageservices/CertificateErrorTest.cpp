@@ -1,7 +1,7 @@
-#include "PageFixture.h"
-#include "TlsServer.h"
+#include "support/engine/PageFixture.h"
+#include "support/engine/TlsServer.h"
 
-#include "browser/CertificateErrorDialog.h"
+#include "dialogs/CertificateErrorDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>

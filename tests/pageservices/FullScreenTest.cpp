@@ -1,7 +1,7 @@
-#include "PageFixture.h"
+#include "support/engine/PageFixture.h"
 #include "support/HttpServer.h"
 
-#include "browser/FullScreenHandler.h"
+#include "pageservices/FullScreenHandler.h"
 
 #include <QLayout>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "PageFixture.h"
-#include "browser/ScriptDialog.h"
-#include "browser/ScriptDialogs.h"
+#include "support/engine/PageFixture.h"
+#include "dialogs/ScriptDialog.h"
+#include "pageservices/ScriptDialogs.h"
 #include "support/HttpServer.h"
 
 #include <QAbstractButton>

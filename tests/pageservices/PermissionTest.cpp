@@ -1,7 +1,7 @@
-#include "PageFixture.h"
+#include "support/engine/PageFixture.h"
 #include "support/HttpServer.h"
 
-#include "browser/PermissionPrompt.h"
+#include "dialogs/PermissionPrompt.h"
 
 #include <QWebEnginePage>
 

@@ -1,7 +1,7 @@
-#include "PageFixture.h"
+#include "support/engine/PageFixture.h"
 #include "support/HttpServer.h"
 
-#include "browser/RendererCrashHandler.h"
+#include "pageservices/RendererCrashHandler.h"
 
 #include <QSignalSpy>
 #include <QWebEnginePage>

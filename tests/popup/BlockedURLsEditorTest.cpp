@@ -1,7 +1,7 @@
 // The blocked popup list editor, driven with real key and mouse events on real files.
 
-#include "browser/frmBlockedURLs.h"
-#include "browser/modPopup.h"
+#include "popup/frmBlockedURLs.h"
+#include "popup/modPopup.h"
 #include "core/modSpecialFunctions.h"
 #include "support/Recorders.h"
 #include "support/TempProgramFolder.h"

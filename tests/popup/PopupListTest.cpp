@@ -1,6 +1,6 @@
 // Loading the blocked popup list and testing a popup's first address against it.
 
-#include "browser/modPopup.h"
+#include "popup/modPopup.h"
 #include "core/AppPaths.h"
 #include "support/TempProgramFolder.h"
 

@@ -1,6 +1,6 @@
 // The popup pattern language, matched against whole addresses.
 
-#include "browser/PopupPattern.h"
+#include "popup/PopupPattern.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,250 @@
+#include "engine/WebBrowser.h"
+
+#include "engine/BrowserProfile.h"
+#include "engine/PageCommandHandler.h"
+#include "engine/PrivacyMonitor.h"
+#include "engine/WebBrowserPage.h"
+#include "dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+
+const double WebBrowser::kZoomLevels[5] = {0.7, 0.85, 1.0, 1.2, 1.45};
+
+WebBrowser::WebBrowser(QWidget* parent)
+    : QWebEngineView(parent)
+{
+    setObjectName(QStringLiteral("brwWebBrowser"));
+    WebBrowserPage::Hooks hooks;
+    hooks.navigation = [this](const QUrl& url, bool userTyped) { return onNavigationRequest(url, userTyped); };
+    hooks.newWindow = [this] { return onCreateWindow(); };
+    hooks.scriptError = [this](const QString& message, int line, const QString& source) {
+        onScriptError(message, line, source);
+    };
+    m_page = new WebBrowserPage(BrowserProfile::get(), this, std::move(hooks));
+    setPage(m_page);
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_busy = true;
+        m_certificateProblem = false;
+        setPrivacyImpacted(false);
+        emit StatusTextChange(QStringLiteral("Opening page ") + m_page->requestedUrl().toString() + QStringLiteral("..."));
+    });
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.isEmpty())
+            return;
+        m_hasDocument = true;
+        emit NavigateComplete2();
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        m_busy = false;
+        const QUrl url = m_page->url();
+        if (m_navFlags & navNoHistory)
+            m_page->profile()->clearVisitedLinks({url});
+        emit SetSecureLockIcon(url.scheme() == QLatin1String("https") && !m_certificateProblem ? 1 : 0);
+        emit StatusTextChange(QStringLiteral("Done"));
+        emit DocumentComplete();
+    });
+    connect(m_page, &QWebEnginePage::titleChanged, this, &WebBrowser::TitleChange);
+    connect(m_page, &QWebEnginePage::linkHovered, this, &WebBrowser::StatusTextChange);
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
+        bool cancel = false;
+        emit WindowClosing(cancel);
+    });
+    connect(m_page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& e) {
+        if (e.url().host() == m_page->requestedUrl().host() || e.url().host() == m_page->url().host())
+            m_certificateProblem = true;
+    });
+    connect(PrivacyMonitor::instance(), &PrivacyMonitor::cookieBlocked, this, [this](const QUrl& firstParty) {
+        if (!firstParty.isEmpty() && firstParty.host() == m_page->url().host())
+            setPrivacyImpacted(true);
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+        if (inside(now) && !inside(old))
+            emit GotFocus();
+    });
+}
+
+WebBrowser::~WebBrowser()
+{
+    // The page must go before the view that shows it.
+    setPage(nullptr);
+    delete m_page;
+}
+
+void WebBrowser::Navigate(const QString& address)
+{
+    const QUrl url = QUrl::fromUserInput(address);
+    const QString reported = url.isValid() && !url.isEmpty() ? url.toString() : address;
+    if (!raiseBeforeNavigate(reported))
+        return;
+    if (!url.isValid() || url.isEmpty())
+        return;
+    m_approvedUrl = url;
+    m_page->load(url);
+}
+
+bool WebBrowser::onNavigationRequest(const QUrl& url, bool userTyped)
+{
+    if (userTyped && !m_approvedUrl.isEmpty() && url.matches(m_approvedUrl, QUrl::StripTrailingSlash)) {
+        m_approvedUrl.clear();
+        return true;
+    }
+    m_approvedUrl.clear();
+    return raiseBeforeNavigate(url.toString());
+}
+
+bool WebBrowser::raiseBeforeNavigate(const QString& url)
+{
+    int flags = 0;
+    bool cancel = false;
+    emit BeforeNavigate2(url, flags, cancel);
+    if (cancel)
+        return false;
+    applyNavigationFlags(flags);
+    return true;
+}
+
+void WebBrowser::applyNavigationFlags(int flags)
+{
+    m_navFlags = flags;
+    QWebEngineProfile* profile = m_page->profile();
+    const auto normal = profile->isOffTheRecord() ? QWebEngineProfile::MemoryHttpCache
+                                                  : QWebEngineProfile::DiskHttpCache;
+    const auto wanted = (flags & navNoWriteToCache) ? QWebEngineProfile::NoCache : normal;
+    if (profile->httpCacheType() != wanted)
+        profile->setHttpCacheType(wanted);
+}
+
+QWebEnginePage* WebBrowser::onCreateWindow()
+{
+    WebBrowser* target = nullptr;
+    bool cancel = false;
+    emit NewWindow2(target, cancel);
+    if (cancel || !target)
+        return nullptr;
+    return target->page();
+}
+
+void WebBrowser::onScriptError(const QString& message, int line, const QString& source)
+{
+    if (m_silent)
+        return;
+    MessageBox::show(window(),
+                     QStringLiteral("An error has occurred in the script on this page.\r\n\r\nLine: %1\r\nError: %2\r\nURL: %3")
+                         .arg(line)
+                         .arg(message, source),
+                     MessageBox::Buttons::OK, MessageBox::Icon::Exclamation, QStringLiteral("Script Error"));
+}
+
+void WebBrowser::setPrivacyImpacted(bool impacted)
+{
+    if (m_privacyImpacted == impacted)
+        return;
+    m_privacyImpacted = impacted;
+    emit PrivacyImpactedStateChange(impacted);
+}
+
+void WebBrowser::GoBack() { m_page->triggerAction(QWebEnginePage::Back); }
+void WebBrowser::GoForward() { m_page->triggerAction(QWebEnginePage::Forward); }
+void WebBrowser::Stop() { m_page->triggerAction(QWebEnginePage::Stop); }
+void WebBrowser::Refresh() { m_page->triggerAction(QWebEnginePage::Reload); }
+
+void WebBrowser::Refresh2(int level)
+{
+    m_page->triggerAction(level == REFRESH_COMPLETELY ? QWebEnginePage::ReloadAndBypassCache
+                                                      : QWebEnginePage::Reload);
+}
+
+bool WebBrowser::CertificateVerified() const
+{
+    return m_page->url().scheme() == QLatin1String("https") && !m_certificateProblem;
+}
+
+QString WebBrowser::LocationURL() const
+{
+    const QUrl url = m_page->url();
+    return url.isEmpty() ? QString() : url.toString();
+}
+
+void WebBrowser::ClearDocument()
+{
+    m_page->runJavaScript(QStringLiteral("document.clear && document.clear();"));
+}
+
+void WebBrowser::DocumentSource(const std::function<void(const QString&)>& callback)
+{
+    m_page->runJavaScript(QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''"),
+                          [callback](const QVariant& v) { callback(v.toString()); });
+}
+
+int WebBrowser::ZoomLevel() const
+{
+    const double z = zoomFactor();
+    int best = 0;
+    for (int i = 1; i < 5; ++i)
+        if (std::abs(kZoomLevels[i] - z) < std::abs(kZoomLevels[best] - z))
+            best = i;
+    return best;
+}
+
+QVariant WebBrowser::ExecWB(int cmd, int, const QVariant& input)
+{
+    switch (cmd) {
+    case OLECMDID_CUT: m_page->triggerAction(QWebEnginePage::Cut); return true;
+    case OLECMDID_COPY: m_page->triggerAction(QWebEnginePage::Copy); return true;
+    case OLECMDID_PASTE: m_page->triggerAction(QWebEnginePage::Paste); return true;
+    case OLECMDID_UNDO: m_page->triggerAction(QWebEnginePage::Undo); return true;
+    case OLECMDID_SELECTALL: m_page->triggerAction(QWebEnginePage::SelectAll); return true;
+    case OLECMDID_CLEARSELECTION: m_page->triggerAction(QWebEnginePage::Unselect); return true;
+    case OLECMDID_ZOOM:
+        if (input.isValid()) {
+            const int level = input.toInt();
+            if (level >= 0 && level < 5)
+                setZoomFactor(kZoomLevels[level]);
+            return QVariant();
+        }
+        return ZoomLevel();
+    case OLECMDID_SAVEAS:
+    case OLECMDID_PRINT:
+    case OLECMDID_PRINTPREVIEW:
+    case OLECMDID_PAGESETUP:
+    case OLECMDID_PROPERTIES: {
+        return m_commands ? m_commands->exec(this, cmd, CertificateVerified()) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int WebBrowser::QueryStatusWB(int cmd) const
+{
+    switch (cmd) {
+    case OLECMDID_CUT:
+    case OLECMDID_COPY:
+    case OLECMDID_PASTE:
+    case OLECMDID_UNDO:
+        // The engine's own edit actions say "enabled" far too often (Paste
+        // always); the handler follows the page's focus and selection instead.
+        if (m_commands) {
+            const int status = m_commands->status(cmd);
+            if (status >= 0)
+                return status;
+        }
+        return OLECMDF_SUPPORTED;
+    case OLECMDID_SELECTALL:
+    case OLECMDID_CLEARSELECTION:
+    case OLECMDID_ZOOM:
+    case OLECMDID_SAVEAS:
+    case OLECMDID_PRINT:
+    case OLECMDID_PRINTPREVIEW:
+    case OLECMDID_PAGESETUP:
+    case OLECMDID_PROPERTIES:
+        return m_commands ? OLECMDF_SUPPORTED | OLECMDF_ENABLED : 0;
+    default:
+        return 0;
+    }
+}

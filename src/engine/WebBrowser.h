@@ -1,0 +1,121 @@
+#pragma once
+// The web browser control of a browser window: Qt WebEngine behind the small set
+// of operations and events the rest of the program is written against.
+//
+// How each one maps to the engine:
+// - Navigate(text): the text is read as a user would type it (QUrl::fromUserInput,
+//   so "example.org" and local file paths work). BeforeNavigate2 is raised for it
+//   here, before the engine is asked, so that addresses the engine would refuse
+//   outright ("http:///", the empty text) still reach the handler; the engine's own
+//   check of the same load is then not raised a second time.
+// - BeforeNavigate2(URL, Flags, Cancel): every main-frame navigation, from
+//   QWebEnginePage::acceptNavigationRequest (links, forms, scripts, redirects of a
+//   page, history moves, the first load of a window opened for a page). Sub-frame
+//   loads are not reported. Cancel refuses the navigation.
+// - Flags: 2 (no history) keeps the page out of the profile's visited links; 8 (no
+//   cache writes) switches the shared profile's HTTP cache off for the loads that
+//   follow. Both are the engine's nearest equivalents of the original flags.
+// - NewWindow2(ppDisp, Cancel): QWebEnginePage::createWindow. Cancel (or no control
+//   returned) suppresses the window; a returned control's page receives the load.
+// - NavigateComplete2: the page's address changed (the navigation was committed),
+//   with LocationURL up to date. DocumentComplete: the load finished.
+// - TitleChange, StatusTextChange (hovered links, "Opening page ...", "Done"),
+//   WindowClosing (a script's window.close(); Cancel keeps the window), GotFocus
+//   (keyboard focus entered the view from outside it).
+// - SetSecureLockIcon(level): 1 after a page loaded over https without any
+//   certificate error of that page, 0 otherwise.
+// - PrivacyImpactedStateChange(impacted): the profile refuses third-party cookies;
+//   true once the shown page tried to use one, false again at the next navigation.
+// - Silent: off, uncaught script exceptions of the page are shown in a message box
+//   with the message, the line and the address; on, nothing is shown.
+// - ExecWB / QueryStatusWB take the OLECMDID numbers below; QueryStatusWB gives 3
+//   (supported and enabled) only for commands that can run now.
+
+#include "engine/EngineCommands.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWebEngineView>
+#include <functional>
+
+class PageCommandHandler;
+class WebBrowserPage;
+
+class WebBrowser : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    explicit WebBrowser(QWidget* parent = nullptr);
+    ~WebBrowser() override;
+
+    void Navigate(const QString& address);
+    void GoBack();
+    void GoForward();
+    void Stop();
+    void Refresh();
+    void Refresh2(int level);
+
+    // Runs a page command. Returns the command's output (the zoom level for
+    // OLECMDID_ZOOM without input) or an invalid variant.
+    QVariant ExecWB(int cmd, int option, const QVariant& input = QVariant());
+    int QueryStatusWB(int cmd) const;
+
+    QString LocationURL() const;
+    bool Busy() const { return m_busy; }
+    // The control has shown (or started to show) a document.
+    bool HasDocument() const { return m_hasDocument; }
+    // The document's Clear; the engine's document.clear() does nothing visible, as
+    // browsers have long made it.
+    void ClearDocument();
+    // The page source: the root element's outerHTML, handed to the callback.
+    void DocumentSource(const std::function<void(const QString&)>& callback);
+
+    bool Silent() const { return m_silent; }
+    void setSilent(bool silent) { m_silent = silent; }
+    bool RegisterAsBrowser() const { return m_registerAsBrowser; }
+
+    // Who runs the dialog commands and answers for the edit commands (not owned;
+    // it must outlive the control or be reset to null first).
+    void setCommandHandler(PageCommandHandler* handler) { m_commands = handler; }
+    PageCommandHandler* commandHandler() const { return m_commands; }
+    // The page came over https and its certificate was accepted without error.
+    bool CertificateVerified() const;
+    void setRegisterAsBrowser(bool r) { m_registerAsBrowser = r; }
+
+    // The zoom factors of the five text size levels, smallest to largest.
+    static const double kZoomLevels[5];
+    int ZoomLevel() const;
+
+signals:
+    void BeforeNavigate2(const QString& URL, int& Flags, bool& Cancel);
+    void NewWindow2(WebBrowser*& ppDisp, bool& Cancel);
+    void NavigateComplete2();
+    void DocumentComplete();
+    void TitleChange(const QString& Text);
+    void StatusTextChange(const QString& Text);
+    void WindowClosing(bool& Cancel);
+    void SetSecureLockIcon(int SecureLockIcon);
+    void PrivacyImpactedStateChange(bool bImpacted);
+    void GotFocus();
+
+private:
+    bool onNavigationRequest(const QUrl& url, bool userTyped);
+    QWebEnginePage* onCreateWindow();
+    void onScriptError(const QString& message, int line, const QString& source);
+    // Raises BeforeNavigate2 and applies the flags it gave; false when cancelled.
+    bool raiseBeforeNavigate(const QString& url);
+    void applyNavigationFlags(int flags);
+    void setPrivacyImpacted(bool impacted);
+
+    WebBrowserPage* m_page = nullptr;
+    PageCommandHandler* m_commands = nullptr;
+    bool m_busy = false;
+    bool m_hasDocument = false;
+    bool m_silent = false;
+    bool m_registerAsBrowser = false;
+    bool m_privacyImpacted = false;
+    bool m_certificateProblem = false;
+    int m_navFlags = 0;
+    QUrl m_approvedUrl; // a load our own Navigate already raised BeforeNavigate2 for
+};

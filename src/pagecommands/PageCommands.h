@@ -1,0 +1,62 @@
+#pragma once
+// The page commands that come with their own dialogs: Save As, Print, Print
+// Preview, Page Setup and Properties, run on the page a WebBrowser shows.
+//
+// Every dialog goes through runDialog, so that tests (and nobody else) can answer
+// it through a hook instead of a person. Print, preview and page setup share one
+// printer, kept for the program's life, so the choices of Page Setup carry over.
+
+#include "dialogs/ScriptedAnswer.h"
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QPrinter;
+class QWebEnginePage;
+class QWidget;
+class WebBrowser;
+struct PageProperties;
+
+class PageCommands
+{
+public:
+    // Runs OLECMDID_SAVEAS, _PRINT, _PRINTPREVIEW, _PAGESETUP or _PROPERTIES on the
+    // browser's page. certificateVerified: the page came over https and its
+    // certificate was accepted without error (shown by Properties). Returns true
+    // when the command ran to the end; false for other commands, a cancelled
+    // dialog, or a failure (which has been reported to the user).
+    static bool Exec(WebBrowser* browser, int cmd, bool certificateVerified = false);
+
+    static bool SaveAs(WebBrowser* browser);
+    static bool Print(WebBrowser* browser);
+    static bool PrintPreview(WebBrowser* browser);
+    static bool PageSetup(QWidget* parent);
+    static bool Properties(WebBrowser* browser, bool certificateVerified);
+
+    // The file types offered by Save As.
+    static QString completeFilter();
+    static QString htmlOnlyFilter();
+
+    // True for the path of a page that Save As is writing: it goes to a private
+    // folder first and is moved under its chosen name once complete, so a list of
+    // downloads should not show the passing path.
+    static bool isStagedSave(const QString& path);
+
+    // The printer of print, preview and page setup.
+    static QPrinter* printer();
+
+    // Prints the browser's page on printer and waits until the engine is done.
+    // False when it failed or the browser went away meanwhile.
+    static bool printPage(WebBrowser* browser, QPrinter* printer);
+    // Collects what the Properties window shows; waits for the page's answer.
+    static PageProperties collectProperties(WebBrowser* browser, bool certificateVerified);
+
+    // While a hook is set, every dialog of these commands is handed to it instead
+    // of being shown; it returns what exec() would have (QDialog::Accepted or
+    // Rejected), after filling in the dialog as a user would.
+    using DialogAnswers = ScriptedAnswer<PageCommands, int(QDialog*)>;
+    using DialogHook = DialogAnswers::Responder;
+    static void setDialogHook(DialogHook hook) { DialogAnswers::set(std::move(hook)); }
+    static int runDialog(QDialog* dialog);
+};

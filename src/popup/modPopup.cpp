@@ -1,0 +1,92 @@
+#include "popup/modPopup.h"
+
+#include "popup/PopupPattern.h"
+#include "core/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace {
+// The texts as loaded, and each compiled once so a popup's test does not parse the
+// whole list again.
+QStringList g_popupURLs;
+std::vector<PopupPattern> g_compiled;
+
+void setList(QStringList list)
+{
+    g_popupURLs = std::move(list);
+    g_compiled.clear();
+    g_compiled.reserve(size_t(g_popupURLs.size()));
+    for (const QString& p : std::as_const(g_popupURLs))
+        g_compiled.emplace_back(p);
+}
+} // namespace
+
+const QStringList& PopupURLs()
+{
+    return g_popupURLs;
+}
+
+void LoadPopupURLs()
+{
+    const QString path = PopupURLsPath();
+    if (!QFileInfo::exists(path)) {
+        setList(QStringList{QString()});
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setList({});
+        return;
+    }
+    const QString text = QString::fromUtf8(f.readAll());
+    // Splitting the empty text would give one empty piece; the empty file is no list.
+    setList(text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"), Qt::KeepEmptyParts));
+}
+
+void ClearPopupURLs()
+{
+    setList({});
+}
+
+bool PopupURLAllowed(const QString& URL, bool& Cancel)
+{
+    for (const PopupPattern& p : g_compiled) {
+        if (p.isEmpty())
+            continue;
+        switch (p.match(URL)) {
+        case PopupPattern::Result::NoMatch: break;
+        case PopupPattern::Result::Match: Cancel = true; return false;
+        case PopupPattern::Result::Malformed: return false;
+        }
+    }
+    return true;
+}
+
+bool SavePopupURLs(const QStringList& patterns, QString* error)
+{
+    const QString path = PopupURLsPath();
+    QByteArray data;
+    for (const QString& p : patterns) {
+        if (p.isEmpty())
+            continue;
+        data += p.toUtf8();
+        data += "\r\n";
+    }
+
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile f(path);
+    // Unbuffered, so a short write (disk full, size limit) shows in write()'s count:
+    // Qt 6.4's commit() ignores a failure of the final flush of a buffered save file
+    // and would put a cut-off list in place of the old one.
+    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(data) == data.size() && f.commit())
+        return true;
+    if (error)
+        *error = f.error() == QFileDevice::NoError ? QStringLiteral("the list was not written whole") : f.errorString();
+    f.cancelWriting();
+    return false;
+}

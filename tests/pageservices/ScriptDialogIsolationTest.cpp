@@ -1,0 +1,193 @@
+// A page's alert() or confirm() holds the script that called it until the box is
+// answered. The box must stop only its own browser window: another window keeps
+// loading pages, while a window.open popup shares its opener's renderer, so that
+// the two can script each other (and the opener's box holds its popup too).
+
+#include "engine/BrowserProfile.h"
+#include "engine/WebBrowser.h"
+#include "pageservices/PageServices.h"
+#include "support/HttpServer.h"
+#include "support/Wait.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using test_support::waitUntil;
+
+// The page's alert/confirm box, wherever it is shown.
+QDialog* openScriptDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+void answer(QDialog* dialog)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(dialog); box && box->button(QMessageBox::Ok))
+        box->button(QMessageBox::Ok)->click();
+    else
+        dialog->accept();
+}
+
+class ScriptDialogs : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { BrowserProfile::setOffTheRecord(true); }
+
+    void TearDown() override
+    {
+        m_windows.clear();
+        QCoreApplication::processEvents();
+    }
+
+    // A shown top-level window holding one browser control; popups of its page
+    // open in new windows made the same way.
+    WebBrowser* openWindow()
+    {
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* browser = new WebBrowser(window.get());
+        PageServices::attach(browser->page(), browser);
+        layout->addWidget(browser);
+        QObject::connect(browser, &WebBrowser::NewWindow2, browser, [this](WebBrowser*& target, bool&) {
+            target = openWindow();
+            m_popups.push_back(target);
+        });
+        window->resize(640, 480);
+        window->show();
+        m_windows.push_back(std::move(window));
+        return browser;
+    }
+
+    static bool navigate(WebBrowser* browser, const QString& url, const QString& title)
+    {
+        browser->Navigate(url);
+        return waitUntil([&] { return !browser->Busy() && browser->page()->title() == title; });
+    }
+
+    static QVariant js(QWebEnginePage* page, const QString& script)
+    {
+        QVariant result;
+        bool done = false;
+        page->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        waitUntil([&] { return done; });
+        return result;
+    }
+
+    std::vector<WebBrowser*> m_popups;
+
+private:
+    std::vector<std::unique_ptr<QWidget>> m_windows;
+};
+
+} // namespace
+
+// Window A shows an alert and keeps it open; window B, on the same site, must go
+// on meanwhile: its page keeps fetching, and a new address sent to it reaches the
+// server and changes its title, while A's box is still up. Then the box is
+// answered and A's script goes on. (The engine's own boxes fail this: it asks for
+// them from inside its own work, and their event loop runs no engine work at all.)
+TEST_F(ScriptDialogs, AlertInOneWindowLeavesTheOtherWindowLoading)
+{
+    test_support::HttpServer server;
+    server.serveHtml("/a", "<html><head><title>A</title></head><body>A</body></html>");
+    server.serveHtml("/b1", "<html><head><title>B1</title></head><body>B1<script>setInterval(function() { fetch('/tick'); }, 200);</script></body></html>");
+    server.serveHtml("/tick", "x");
+    server.serveHtml("/b2", "<html><head><title>B2</title></head><body>B2</body></html>");
+    WebBrowser* a = openWindow();
+    WebBrowser* b = openWindow();
+    ASSERT_TRUE(navigate(a, server.url("/a"), "A"));
+    ASSERT_TRUE(navigate(b, server.url("/b1"), "B1"));
+
+    struct Seen {
+        bool dialog = false;
+        QWidget* owner = nullptr;
+        bool request = false;
+        bool title = false;
+        bool ticking = false;
+        bool stillOpen = false;
+    } seen;
+    // The box runs its own event loop inside the engine's call; the checks run
+    // from a timer inside that loop, while the box is open.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDialog* dialog = openScriptDialog();
+        if (!dialog)
+            return;
+        poll.stop();
+        seen.dialog = true;
+        seen.owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        const int ticks = server.requestCount("/tick");
+        seen.ticking = waitUntil([&] { return server.requestCount("/tick") > ticks; }, 5000);
+        b->Navigate(server.url("/b2"));
+        seen.request = server.waitForRequest("/b2", 10000);
+        seen.title = waitUntil([&] { return b->page()->title() == QLatin1String("B2"); }, 10000);
+        seen.stillOpen = dialog->isVisible() && openScriptDialog() == dialog;
+        answer(dialog);
+    });
+    poll.start();
+
+    bool returned = false;
+    QString result;
+    a->page()->runJavaScript(QStringLiteral("alert('from A'); 'after alert'"), [&](const QVariant& v) {
+        returned = true;
+        result = v.toString();
+    });
+    ASSERT_TRUE(waitUntil([&] { return returned; }, 60000));
+    ASSERT_TRUE(seen.dialog);
+    EXPECT_EQ(seen.owner, a->window());
+    EXPECT_TRUE(seen.request) << "B's request did not arrive while A's alert was open";
+    EXPECT_TRUE(seen.title) << "B's title did not change while A's alert was open";
+    EXPECT_TRUE(seen.ticking) << "B's page made no requests while A's alert was open";
+    EXPECT_TRUE(seen.stillOpen);
+    EXPECT_EQ(result, QStringLiteral("after alert"));
+    EXPECT_TRUE(waitUntil([&] { return b->page()->title() == QLatin1String("B2"); }));
+}
+
+// A window.open popup lands in a new window with its page loaded, and keeps its
+// opener: it reads and writes the opener's document, which needs both in one
+// renderer.
+TEST_F(ScriptDialogs, PopupSharesItsOpenersRenderer)
+{
+    test_support::HttpServer server;
+    server.serveHtml("/opener", "<html><head><title>Opener</title></head><body>Opener</body></html>");
+    server.serveHtml("/popup", "<html><head><title>Popup</title></head><body>"
+                               "<script>document.title = 'Popup of ' + window.opener.document.title;"
+                               "window.opener.document.title = 'Opened';</script></body></html>");
+    WebBrowser* a = openWindow();
+    ASSERT_TRUE(navigate(a, server.url("/opener"), "Opener"));
+
+    a->page()->runJavaScript(QStringLiteral("window.open('/popup', 'pop'); 0"));
+    ASSERT_TRUE(waitUntil([&] { return !m_popups.empty(); }));
+    WebBrowser* popup = m_popups.front();
+    ASSERT_TRUE(waitUntil([&] { return popup->page()->title() == QLatin1String("Popup of Opener"); }))
+        << popup->page()->title().toStdString();
+    EXPECT_EQ(popup->page()->url(), QUrl(server.url("/popup")));
+    EXPECT_TRUE(waitUntil([&] { return a->page()->title() == QLatin1String("Opened"); }));
+    EXPECT_EQ(js(popup->page(), QStringLiteral("window.opener !== null")).toBool(), true);
+    EXPECT_EQ(popup->page()->renderProcessPid(), a->page()->renderProcessPid());
+    EXPECT_NE(popup->window(), a->window());
+}

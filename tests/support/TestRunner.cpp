@@ -1,0 +1,52 @@
+#include "support/TestMain.h"
+
+#include "support/ChildRole.h"
+
+#include "dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+int test_support::RunTestMain(int argc, char** argv, void (*beforeApplication)())
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The engine's renderer sandbox cannot start for root; the tests run as root on CI.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
+    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.debug=false;qt.webenginecontext.info=false;js=false");
+    // The offscreen platform warns about every top-level window it cannot size.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.contains(QLatin1String("does not support propagateSizeHints")))
+            return;
+        fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    });
+
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--child-role=", 13) == 0) {
+            QCoreApplication app(argc, argv);
+            return test_support::RunChildRole(argv[i] + 13, argc, argv);
+        }
+    }
+
+    if (beforeApplication)
+        beforeApplication();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane"));
+    // A message box that no test expected would wait for a person for ever on the
+    // offscreen platform: fail the running test instead and answer it safely.
+    MessageBox::setResponder([](const MessageBox::Request& r) {
+        ADD_FAILURE() << "unexpected message box \"" << r.title.toStdString() << "\": " << r.text.toStdString();
+        return r.buttons == MessageBox::Buttons::YesNo ? MessageBox::No : MessageBox::Cancel;
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

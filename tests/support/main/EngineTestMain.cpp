@@ -1,0 +1,10 @@
+// The main of the suites that show pages: the scheme of page scripts' alert,
+// confirm and prompt must exist before the QApplication does.
+#include "support/TestMain.h"
+
+#include "pageservices/ScriptDialogs.h"
+
+int main(int argc, char** argv)
+{
+    return test_support::RunTestMain(argc, argv, [] { ScriptDialogs::registerScheme(); });
+}
