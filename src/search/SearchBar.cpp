@@ -63,7 +63,8 @@ SearchBar::SearchBar(QWidget* parent)
 
     lblSearchEngine = new QLabel(QStringLiteral("Search Engine:"), this);
     lblSearchEngine->setObjectName(QStringLiteral("lblSearchEngine"));
-    lblSearchEngine->setAttribute(Qt::WA_TranslucentBackground);
+    // Labels paint no background of their own: the bar shows through.
+    lblSearchEngine->setAutoFillBackground(false);
 
     cboSearchEngine = new QComboBox(this);
     cboSearchEngine->setObjectName(QStringLiteral("cboSearchEngine"));
@@ -92,11 +93,6 @@ SearchBar::~SearchBar() = default;
 QSize SearchBar::sizeHint() const
 {
     return DialogTwips::toPixels(DesignWidthTwips, kDesignHeightTwips, this);
-}
-
-QSize SearchBar::minimumSizeHint() const
-{
-    return sizeHint();
 }
 
 void SearchBar::placeLabels()

@@ -45,8 +45,8 @@ public:
     // The engine list file the bar uses; empty until the first show.
     QString EngineFile() const { return m_file; }
 
+    // The designed size; the frame may dock it narrower or wider.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 signals:
     // A search address was built. NewWindow is true when "Open In New Window" is
