@@ -1,0 +1,30 @@
+#pragma once
+// The editor's one-line question: a prompt, a title, a text box with a default and
+// OK and Cancel. Like the message boxes, it can be answered by a responder
+// instead of a person, so tests never wait on it.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class InputBox
+{
+public:
+    struct Request {
+        QString prompt;
+        QString title;
+        QString defaultText;
+    };
+    // Returns the answer; the empty text stands for Cancel.
+    using Responder = std::function<QString(const Request&)>;
+
+    // Shows a modal box over parent and returns the typed text, or the empty text
+    // when the user cancelled. An empty title shows the program's name.
+    static QString show(QWidget* parent, const QString& prompt, const QString& title,
+                        const QString& defaultText = QString());
+
+    // While a responder is set, no box shows; the responder answers instead.
+    static void setResponder(Responder responder);
+    static Responder responder();
+};
