@@ -1,7 +1,7 @@
 #include "engineeditor/frmAddSearchEngine.h"
 
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "dialogs/MessageBox.h"
 #include "platform/Sound.h"
 
@@ -48,9 +48,9 @@ frmAddSearchEngine::frmAddSearchEngine(QTreeWidget* engines, QWidget* owner)
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(text("Caption", QStringLiteral("Add Search Engine")));
-    setFixedSize(DialogTwips::toPixels(5415, 1605, this));
+    setFixedSize(Twips::toPixels(5415, 1605, this));
     auto twips = [this](int left, int top, int width, int height) {
-        return DialogTwips::toPixels(left, top, width, height, this);
+        return Twips::toPixels(left, top, width, height, this);
     };
 
     lblSearchName = new QLabel(text("lblSearchName", QStringLiteral("Name:")), this);

@@ -2,7 +2,7 @@
 
 #include "core/ErrorText.h"
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "dialogs/MessageBox.h"
 #include "engineeditor/InputBox.h"
 #include "engineeditor/frmAddSearchEngine.h"
@@ -61,7 +61,7 @@ frmEngineListEditor::frmEngineListEditor(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto twips = [this](int left, int top, int width, int height) {
-        return DialogTwips::toPixels(left, top, width, height, this);
+        return Twips::toPixels(left, top, width, height, this);
     };
 
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
@@ -87,7 +87,7 @@ frmEngineListEditor::frmEngineListEditor(QWidget* parent)
     mnuContextCopyURL = addItem(mnuContext, "mnuContextCopyURL", QStringLiteral("Copy URL"));
 
     auto* central = new QWidget(this);
-    central->setFixedSize(DialogTwips::toPixels(7575, 5370, this));
+    central->setFixedSize(Twips::toPixels(7575, 5370, this));
     setCentralWidget(central);
 
     fraSearchEngines = new QGroupBox(QStringLiteral("Search Engines:"), central);
@@ -101,7 +101,7 @@ frmEngineListEditor::frmEngineListEditor(QWidget* parent)
     lvSearchEngines->setRootIsDecorated(false);
     lvSearchEngines->setUniformRowHeights(true);
     lvSearchEngines->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvSearchEngines->setColumnWidth(0, DialogTwips::toPixelsX(1800, this));
+    lvSearchEngines->setColumnWidth(0, Twips::toPixelsX(1800, this));
     lvSearchEngines->installEventFilter(this);
     lvSearchEngines->viewport()->installEventFilter(this);
 

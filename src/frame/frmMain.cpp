@@ -14,6 +14,7 @@
 #include "dialogs/frmSplash.h"
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
+#include "search/SearchBar.h"
 #include "controls/CoolBar.h"
 #include "profiles/ProfileCommands.h"
 #include "controls/TabStrip.h"
@@ -88,9 +89,19 @@ frmMain::frmMain(QWidget* parent)
     buildCoolBar();
 
     // Side bars stand at the left of the browser windows; at most one shows.
-    m_searchBar = new QWidget;
-    m_searchBar->setObjectName(QStringLiteral("SearchBar1"));
+    m_searchBar = new SearchBar;
     m_searchBar->hide();
+    connect(m_searchBar, &SearchBar::Search, this, [this](bool newWindow, const QString& target) {
+        if (newWindow)
+            NewBrowserWindow(target, NewWindowState());
+        else
+            NavigateActive(target);
+    });
+    // The bar's own close button does what View > Search Bar does to turn it off.
+    connect(m_searchBar, &SearchBar::ExitSearch, this, [this] {
+        if (m_menu->mnuViewSearchBar->isChecked())
+            m_menu->mnuViewSearchBar->trigger();
+    });
     m_favoritesBar = new QWidget;
     m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar1"));
     m_favoritesBar->hide();
@@ -578,6 +589,7 @@ void frmMain::ApplyLanguage()
         a->setToolTip(GetLangText("frmMain-Toolbar", a->objectName(), a->toolTip()));
     m_coolBar->setBandCaption(QStringLiteral("Address"),
                               GetLangText("frmMain", "lblAddress", m_coolBar->bandCaption(QStringLiteral("Address"))));
+    m_searchBar->LoadLang();
 }
 
 namespace {
@@ -715,6 +727,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     m_pctIcon->clear();
     ClearPopupURLs();
     SaveBandLayout();
+    // The recent searches are kept at program end, when the bar was used this run.
+    m_searchBar->SaveRecentSearches();
     SettingsFile.clear();
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         w->close();

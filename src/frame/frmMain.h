@@ -6,6 +6,7 @@
 #include "browser/BrowserHost.h"
 #include "frame/CommandHost.h"
 #include "profiles/ProfileHost.h"
+#include "search/SearchBar.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -14,6 +15,7 @@
 class brwURL;
 class CommandSet;
 class MainMenu;
+
 class CommonDialog;
 class CoolBar;
 class QActionGroup;
@@ -132,7 +134,7 @@ private:
     TabStrip* m_tabs = nullptr;
     brwURL* m_address = nullptr;
     QLabel* m_pctIcon = nullptr;
-    QWidget* m_searchBar = nullptr;
+    SearchBar* m_searchBar = nullptr;
     QWidget* m_favoritesBar = nullptr;
 
     MainMenu* m_menu = nullptr;

@@ -2,7 +2,7 @@
 
 #include "controls/brwURL.h"
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "dialogs/MessageBox.h"
 #include "search/SearchEngineFile.h"
 
@@ -34,7 +34,7 @@ SearchBar::SearchBar(QWidget* parent)
 {
     setObjectName(QStringLiteral("SearchBar1"));
     auto twips = [this](int left, int top, int width, int height) {
-        return DialogTwips::toPixels(left, top, width, height, this);
+        return Twips::toPixels(left, top, width, height, this);
     };
 
     cmdExit = new QPushButton(QStringLiteral("X"), this);
@@ -92,16 +92,16 @@ SearchBar::~SearchBar() = default;
 
 QSize SearchBar::sizeHint() const
 {
-    return DialogTwips::toPixels(DesignWidthTwips, kDesignHeightTwips, this);
+    return Twips::toPixels(DesignWidthTwips, kDesignHeightTwips, this);
 }
 
 void SearchBar::placeLabels()
 {
     // These two labels take the size of their text, also after a language change.
     lblClearSearches->adjustSize();
-    lblClearSearches->move(DialogTwips::toPixels(120, 1080, 0, 0, this).topLeft());
+    lblClearSearches->move(Twips::toPixels(120, 1080, 0, 0, this).topLeft());
     lblSearchEngine->adjustSize();
-    lblSearchEngine->move(DialogTwips::toPixels(120, 1440, 0, 0, this).topLeft());
+    lblSearchEngine->move(Twips::toPixels(120, 1440, 0, 0, this).topLeft());
 }
 
 void SearchBar::LoadLang()
