@@ -14,6 +14,7 @@
 #include "dialogs/frmSplash.h"
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
+#include "platform/ProgramIcon.h"
 #include "search/SearchBar.h"
 #include "controls/CoolBar.h"
 #include "profiles/ProfileCommands.h"
@@ -40,26 +41,6 @@
 namespace {
 QPointer<frmMain> g_frame;
 
-// The program's icon, drawn once: a blue globe with a white "C".
-QIcon frameIcon()
-{
-    static QIcon icon = [] {
-        QPixmap pm(64, 64);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient g(QPointF(24, 22), 40);
-        g.setColorAt(0, QColor(110, 170, 240));
-        g.setColorAt(1, QColor(20, 70, 160));
-        p.setBrush(g);
-        p.setPen(QPen(QColor(15, 45, 110), 2));
-        p.drawEllipse(QRectF(4, 4, 56, 56));
-        p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(QRectF(18, 18, 28, 28), 45 * 16, 270 * 16);
-        return QIcon(pm);
-    }();
-    return icon;
-}
 } // namespace
 
 frmMain* frmMain::instance()
@@ -73,8 +54,8 @@ frmMain::frmMain(QWidget* parent)
     g_frame = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Corvane"));
-    setWindowIcon(frameIcon());
-    QApplication::setWindowIcon(frameIcon()); // browser windows and dialogs too
+    setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramIcon()); // browser windows and dialogs too
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_mdi = new QMdiArea;

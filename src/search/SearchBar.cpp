@@ -92,7 +92,13 @@ SearchBar::~SearchBar() = default;
 
 QSize SearchBar::sizeHint() const
 {
-    return Twips::toPixels(DesignWidthTwips, kDesignHeightTwips, this);
+    // The design width, or wider where the desktop's font makes a caption longer
+    // than the design allowed for (the check box's, typically).
+    QSize size = Twips::toPixels(DesignWidthTwips, kDesignHeightTwips, this);
+    const int margin = Twips::toPixelsX(120, this);
+    for (const QWidget* w : {static_cast<const QWidget*>(chkNewWindow), static_cast<const QWidget*>(lblSearchQuery)})
+        size.setWidth(qMax(size.width(), w->x() + w->width() + margin));
+    return size;
 }
 
 void SearchBar::placeLabels()
@@ -102,6 +108,11 @@ void SearchBar::placeLabels()
     lblClearSearches->move(Twips::toPixels(120, 1080, 0, 0, this).topLeft());
     lblSearchEngine->adjustSize();
     lblSearchEngine->move(Twips::toPixels(120, 1440, 0, 0, this).topLeft());
+    // A caption longer than its designed box (another font, another language)
+    // widens the box rather than being cut.
+    for (QWidget* w : {static_cast<QWidget*>(chkNewWindow), static_cast<QWidget*>(lblSearchQuery)})
+        w->resize(qMax(w->width(), w->sizeHint().width()), w->height());
+    updateGeometry();
 }
 
 void SearchBar::LoadLang()
