@@ -138,7 +138,8 @@ AsyncDownload::AsyncDownload(QObject* parent)
     connect(m_idle, &QTimer::timeout, this, [this] { failWith(InetError::ConnectionTimeout); });
     connect(m_nam, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply* reply, QAuthenticator* authenticator) {
-                if (!current(reply) || ++m_authAttempts > MaxAuthenticationAttempts)
+                if (!current(reply) || !announceRequest() || !current(reply)
+                    || ++m_authAttempts > MaxAuthenticationAttempts)
                     return;
                 // The person answering is not the server stalling.
                 m_idle->stop();
@@ -289,6 +290,7 @@ void AsyncDownload::start(const QString& address)
     m_received = 0;
     m_total = 0;
     m_authAttempts = 0;
+    m_requestAnnounced = false;
     m_url = QUrl(address.trimmed(), QUrl::StrictMode);
 
     const std::shared_ptr<bool> alive = m_alive;
@@ -329,7 +331,7 @@ void AsyncDownload::start(const QString& address)
         if (!current(reply))
             return;
         touch();
-        emit Progress(0, BindStatus::SendingRequest, QString());
+        announceRequest();
     });
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
         if (!current(reply))
@@ -341,6 +343,9 @@ void AsyncDownload::start(const QString& address)
             return;
         }
         const std::shared_ptr<bool> alive = m_alive;
+        if (!announceRequest() || !current(reply))
+            return;
+        m_requestAnnounced = false; // the next request follows
         emit Progress(0, BindStatus::Redirecting, target.toString());
         if (*alive && current(reply))
             emit reply->redirectAllowed();
@@ -359,6 +364,18 @@ void AsyncDownload::start(const QString& address)
     touch();
 }
 
+bool AsyncDownload::announceRequest()
+{
+    // The network layer does not always say when a request went out (not for the
+    // first request of a connection); an answer to it shows that it did.
+    if (m_requestAnnounced)
+        return true;
+    m_requestAnnounced = true;
+    const std::shared_ptr<bool> alive = m_alive;
+    emit Progress(0, BindStatus::SendingRequest, QString());
+    return *alive;
+}
+
 void AsyncDownload::touch()
 {
     if (m_running && m_timeoutMs > 0)
@@ -370,6 +387,8 @@ void AsyncDownload::onMetaData(QNetworkReply* reply)
     if (!current(reply) || m_begun)
         return;
     touch();
+    if (!announceRequest() || !current(reply))
+        return;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.toInt();
     // A redirect that is being followed is not the response.

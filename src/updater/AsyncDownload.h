@@ -174,6 +174,8 @@ private:
     void failWith(qint32 code);
     void complete(qint32 code);
     void touch();
+    // Reports SendingRequest once per request; false when the object went away.
+    bool announceRequest();
     bool current(QNetworkReply* reply) const { return m_reply == reply && m_running; }
     QString progressText() const;
 
@@ -198,6 +200,7 @@ private:
     quint64 m_received = 0;
     quint64 m_total = 0;
     int m_authAttempts = 0;
+    bool m_requestAnnounced = false;
     std::unique_ptr<QSaveFile> m_target; // kind 1
     std::unique_ptr<QFile> m_cacheFile;  // kinds 0 and 3
     QString m_cachePath;

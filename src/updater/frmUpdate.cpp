@@ -331,7 +331,7 @@ void frmUpdate::checkSteps()
     this->close();
 }
 
-void frmUpdate::installPackage(const QString& packageUrl, const QString& packagePath)
+void frmUpdate::installPackage(QString packageUrl, QString packagePath)
 {
     setStatus(text("msgVerifying", QStringLiteral("Checking the signature of the update...")));
     // The signature's own failure is reported once, below, with what it means.

@@ -65,7 +65,8 @@ private:
     // the downloader refused, which has been reported).
     bool fetch(const QString& address, const QString& headers);
     void checkSteps();
-    void installPackage(const QString& packageUrl, const QString& packagePath);
+    // Takes its texts by value: the downloads it starts change the window's own.
+    void installPackage(QString packageUrl, QString packagePath);
     void refusePackage(const QString& packagePath, const QString& why);
     QString text(const char* key, const QString& designed) const;
 
