@@ -291,6 +291,7 @@ void AsyncDownload::start(const QString& address)
     m_total = 0;
     m_authAttempts = 0;
     m_requestAnnounced = false;
+    m_connectAnnounced = false;
     m_url = QUrl(address.trimmed(), QUrl::StrictMode);
 
     const std::shared_ptr<bool> alive = m_alive;
@@ -325,7 +326,12 @@ void AsyncDownload::start(const QString& address)
         if (!current(reply))
             return;
         touch();
-        emit Progress(0, BindStatus::Connecting, m_url.host());
+        // The network layer may open more than one connection for a request; the
+        // request connects once.
+        if (m_connectAnnounced)
+            return;
+        m_connectAnnounced = true;
+        emit Progress(0, BindStatus::Connecting, reply->url().host());
     });
     connect(reply, &QNetworkReply::requestSent, this, [this, reply] {
         if (!current(reply))
@@ -346,6 +352,7 @@ void AsyncDownload::start(const QString& address)
         if (!announceRequest() || !current(reply))
             return;
         m_requestAnnounced = false; // the next request follows
+        m_connectAnnounced = false;
         emit Progress(0, BindStatus::Redirecting, target.toString());
         if (*alive && current(reply))
             emit reply->redirectAllowed();

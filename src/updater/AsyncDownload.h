@@ -201,6 +201,7 @@ private:
     quint64 m_total = 0;
     int m_authAttempts = 0;
     bool m_requestAnnounced = false;
+    bool m_connectAnnounced = false;
     std::unique_ptr<QSaveFile> m_target; // kind 1
     std::unique_ptr<QFile> m_cacheFile;  // kinds 0 and 3
     QString m_cachePath;

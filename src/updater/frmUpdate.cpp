@@ -216,7 +216,8 @@ void frmUpdate::connectDownloader()
             return;
         const QString failure = CompletionText(errNum);
         setStatus(failure);
-        if (errNum != 1 && !m_quietErrors)
+        // A transfer abandoned because the user closed the window needs no box.
+        if (errNum != 1 && !m_quietErrors && !m_closed)
             MessageBox::show(this, failure, MessageBox::Buttons::OK, MessageBox::Icon::None, windowTitle());
         m_downloadedPath.clear();
     });

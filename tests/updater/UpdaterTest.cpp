@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -419,6 +420,44 @@ TEST_F(UpdaterTest, WithoutTheInstalledVersionAnyOfferIsNewer)
     EXPECT_EQ(boxes.shown()[0].buttons, MessageBox::Buttons::OK);
     EXPECT_EQ(boxes.shown()[1].icon, MessageBox::Icon::Question);
     EXPECT_TRUE(boxes.shown()[1].text.contains(QLatin1String("The version of Corvane installed: \r\n")));
+}
+
+TEST_F(UpdaterTest, ClosingTheWindowEndsARunningCheckAtOnce)
+{
+    RawServer raw;
+    raw.stall("/files/XML/Corvane.xml");
+    pointAt(raw.port());
+    bool closeAsked = false;
+    run([&](frmUpdate& w) {
+        QObject::connect(&w, &frmUpdate::StatusChanged, &w, [&](const QString& s) {
+            // The user closes the window while the server keeps the request waiting.
+            if (s.startsWith(QLatin1String("Connecting to ")) && !closeAsked) {
+                closeAsked = true;
+                QTimer::singleShot(50, &w, &QWidget::close);
+            }
+        });
+    });
+    // The check returned long before the downloader's own time limit, without a box.
+    EXPECT_TRUE(closeAsked);
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_FALSE(window->Downloader()->Downloading());
+    EXPECT_EQ(window->Status()->text(), "Error 80004004: Unknown Error");
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(UpdaterTest, TextsComeFromTheLanguageFile)
+{
+    folder.write("AppData/Languages/English.ini",
+                 "[frmUpdate]\r\nCaption=Aktualisierung\r\ncmdCheck=&Jetzt pruefen\r\nStatus1=\"Suche: \"\r\n"
+                 "msgUpToDate=Alles aktuell!\r\nErr800C0005=Nicht gefunden\r\n");
+    offer("1.7.3");
+    run();
+    EXPECT_EQ(window->windowTitle(), "Aktualisierung");
+    EXPECT_EQ(window->CheckButton()->text(), "&Jetzt pruefen");
+    EXPECT_TRUE(statuses.contains("Suche: 127.0.0.1"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(QLatin1String("\r\n\r\nAlles aktuell!")));
+    EXPECT_EQ(frmUpdate::CompletionText(InetError::ResourceNotFound), "Error 800C0005: Nicht gefunden");
 }
 
 } // namespace
