@@ -270,7 +270,7 @@ void frmUpdate::checkSteps()
     const QString descriptionPath = m_downloadedPath;
     QFile file(descriptionPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        MessageBox::showError(this, ErrorNumbers::FileNotFound, QStringLiteral("File not found"));
+        MessageBox::showError(this, ErrorNumbers::FileNotFound, text("msgFileNotFound", QStringLiteral("File not found")));
         return;
     }
     QString document;
@@ -315,7 +315,8 @@ void frmUpdate::checkSteps()
         const qsizetype e2 = document.indexOf(urlClose);
         const qsizetype s2 = q + urlOpen.size();
         if (q < 0 || e2 < 0 || e2 - s2 < 0) {
-            MessageBox::showError(this, 5, QStringLiteral("Invalid procedure call or argument"));
+            // The address element is missing or closes before it opens.
+            MessageBox::showError(this, 5, text("msgInvalidCall", QStringLiteral("Invalid procedure call or argument")));
             return;
         }
         const QString packageUrl = document.mid(s2, e2 - s2).trimmed();

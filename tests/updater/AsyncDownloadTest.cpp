@@ -317,7 +317,10 @@ TEST_F(AsyncDownloadTest, FailuresEndWithTheirResultCodes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
         AsyncDownload d;
-        d.setTimeout(400);
+        // Short only where the server is meant to stall, so a busy machine cannot
+        // turn another case into a timeout.
+        if (c.code == InetError::ConnectionTimeout)
+            d.setTimeout(400);
         EventLog log(d);
         d.Download(c.url);
         ASSERT_TRUE(log.completed()) << log.trace().toStdString();

@@ -336,7 +336,11 @@ TEST_F(UpdaterTest, AFailedDescriptionLeavesTheWindowOpenWithTheError)
         boxes.clear();
         statuses.clear();
         pointAt(c.port);
-        run([](frmUpdate& w) { w.Downloader()->setTimeout(500); });
+        const bool stalls = c.port == raw.port();
+        run([stalls](frmUpdate& w) {
+            if (stalls)
+                w.Downloader()->setTimeout(500);
+        });
         EXPECT_EQ(window->Status()->text(), c.error);
         EXPECT_EQ(statuses.value(statuses.size() - 2), "Download complete");
         ASSERT_EQ(boxes.shown().size(), 1);
