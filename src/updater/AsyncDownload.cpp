@@ -311,7 +311,10 @@ void AsyncDownload::start(const QString& address)
     QNetworkRequest request(m_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(MaxRedirects);
-    if (Flags & (16 | 512))
+    // The blocking kinds bind without the asynchronous option; the transport is
+    // asynchronous either way, so only the freshness options change the request.
+    const qint32 bindFlags = m_blocking ? (Flags & ~1) : Flags;
+    if (bindFlags & (16 | 512))
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     for (const QString& line : m_requestHeaders.split(QLatin1Char('\n'))) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));

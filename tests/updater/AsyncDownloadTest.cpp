@@ -25,6 +25,7 @@ using test_support::waitUntil;
 namespace {
 
 struct Event {
+    Event(const QString& n, int p = 0, const QString& t = QString()) : name(n), percent(p), text(t) {}
     QString name;    // "Start", "P<status>", "Data", "Object", "Auth", "HTTP<code>", "Complete"
     int percent = 0;
     QString text;
@@ -231,8 +232,9 @@ TEST_F(AsyncDownloadTest, AChunkedResponseArrivesPieceByPiece)
     EXPECT_EQ(d.Data(), "Hello World");
     int dataEvents = 0;
     for (const Event& e : log.events) {
-        if (e.name == QLatin1String("P5"))
+        if (e.name == QLatin1String("P5")) {
             EXPECT_EQ(e.percent, 0); // no length to measure against
+        }
         dataEvents += e.name == QLatin1String("Data");
     }
     EXPECT_GE(dataEvents, 2);
