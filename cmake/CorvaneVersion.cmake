@@ -8,8 +8,15 @@
 # (src/platform/VersionInfo).
 #
 #   corvane_version_record(<target>
-#                          [DESCRIPTION <text>]      default: the browser's description
-#                          [FILE_VERSION <a.b.c.d>]  default: the project version + ".0")
+#                          [DESCRIPTION <text>]      default: the target's CORVANE_DESCRIPTION
+#                                                    property, else the browser's description
+#                          [VERSION <a.b.d>]         default: the project version
+#                          [FILE_VERSION <a.b.c.d>]  default: derived from VERSION, see below)
+#
+# A release a.b.d has the file version a.b.0.d: the version every reader shows and
+# compares is major.minor.revision (the fourth field), the third (build) field is not
+# shown. So the project's patch number belongs in the fourth field; put in the third
+# it would vanish, and release 1.7.3 would call itself 1.7.0.
 #
 include_guard(GLOBAL)
 
@@ -34,15 +41,27 @@ function(corvane_version_record target)
   set(CORVANE_WEBSITE "http://www.corvane.example/")
   set(CORVANE_EMAIL "corvane@corvane.example")
 
-  cmake_parse_arguments(ARG "" "DESCRIPTION;FILE_VERSION" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "DESCRIPTION;VERSION;FILE_VERSION" "" ${ARGN})
   if(NOT TARGET ${target})
     message(FATAL_ERROR "corvane_version_record: no target named ${target}")
   endif()
   if(NOT ARG_DESCRIPTION)
+    get_target_property(ARG_DESCRIPTION ${target} CORVANE_DESCRIPTION)
+  endif()
+  if(NOT ARG_DESCRIPTION)
     set(ARG_DESCRIPTION "${CORVANE_FILE_DESCRIPTION}")
   endif()
+  if(ARG_VERSION AND ARG_FILE_VERSION)
+    message(FATAL_ERROR "corvane_version_record: give VERSION or FILE_VERSION, not both")
+  endif()
   if(NOT ARG_FILE_VERSION)
-    set(ARG_FILE_VERSION "${Corvane_VERSION_MAJOR}.${Corvane_VERSION_MINOR}.${Corvane_VERSION_PATCH}.0")
+    if(NOT ARG_VERSION)
+      set(ARG_VERSION "${Corvane_VERSION_MAJOR}.${Corvane_VERSION_MINOR}.${Corvane_VERSION_PATCH}")
+    endif()
+    if(NOT ARG_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+      message(FATAL_ERROR "corvane_version_record: VERSION must read a.b.d, not ${ARG_VERSION}")
+    endif()
+    set(ARG_FILE_VERSION "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.0.${CMAKE_MATCH_3}")
   endif()
   if(NOT ARG_FILE_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "corvane_version_record: FILE_VERSION must read a.b.c.d, not ${ARG_FILE_VERSION}")

@@ -233,7 +233,12 @@ QString VersionInfo::fileVersion() const
     return QStringLiteral("%1.%2.%3.%4").arg(m_parts[0]).arg(m_parts[1]).arg(m_parts[2]).arg(m_parts[3]);
 }
 
+QString VersionInfo::version() const
+{
+    return QStringLiteral("%1.%2.%3").arg(versionMajor()).arg(versionMinor()).arg(versionRevision());
+}
+
 QString VersionInfo::versionText() const
 {
-    return QStringLiteral("Version %1.%2.%3").arg(versionMajor()).arg(versionMinor()).arg(versionRevision());
+    return QStringLiteral("Version ") + version();
 }

@@ -41,10 +41,13 @@ public:
     int versionMinor() const { return m_parts[1]; }
     int versionBuild() const { return m_parts[2]; }
     int versionRevision() const { return m_parts[3]; }
-    // "1.7.0.0"
+    // "1.7.0.3"
     QString fileVersion() const;
-    // "Version " + major + "." + minor + "." + revision, each a plain decimal number:
-    // "Version 1.7.0" for file version 1.7.0.0. The build number is not shown.
+    // The release: major + "." + minor + "." + revision, each a plain decimal number;
+    // "1.7.3" for file version 1.7.0.3. The build number is neither shown nor compared
+    // (a release a.b.d is built with file version a.b.0.d). The updater compares this.
+    QString version() const;
+    // "Version " + version(): "Version 1.7.3" for file version 1.7.0.3.
     QString versionText() const;
 
     QString productName() const { return value(QStringLiteral("ProductName")); }

@@ -34,6 +34,7 @@ TEST(VersionInfoFile, ReadsTheRecordOfABuiltProgram)
         EXPECT_EQ(info->versionBuild(), 3);
         EXPECT_EQ(info->versionRevision(), 45);
         // major.minor.revision: the build number is not part of the text
+        EXPECT_EQ(info->version(), "2.10.45");
         EXPECT_EQ(info->versionText(), "Version 2.10.45");
         EXPECT_EQ(info->fileDescription(), "Version record probe");
         EXPECT_EQ(info->productName(), "Corvane");
@@ -298,6 +299,21 @@ TEST(VersionInfoRecord, ParsesOnlyWellFormedRecords)
             EXPECT_FALSE(info);
             EXPECT_FALSE(error.isEmpty());
         }
+    }
+
+    // A release a.b.d is built as file version a.b.0.d and shows as a.b.d; the build
+    // field never shows.
+    const struct {
+        const char* fileVersion;
+        const char* version;
+    } releases[] = {{"1.7.0.3", "1.7.3"}, {"1.7.0.0", "1.7.0"}, {"1.10.0.12", "1.10.12"}, {"1.7.5.3", "1.7.3"}};
+    for (const auto& r : releases) {
+        SCOPED_TRACE(r.fileVersion);
+        const std::optional<VersionInfo> release =
+            VersionInfo::parseRecord(head + "FileVersion=" + QByteArray(r.fileVersion) + "\n");
+        ASSERT_TRUE(release);
+        EXPECT_EQ(release->version(), r.version);
+        EXPECT_EQ(release->versionText(), QStringLiteral("Version ") + QLatin1String(r.version));
     }
 
     // A value keeps everything after the first '=', and text is UTF-8.

@@ -1,0 +1,42 @@
+#pragma once
+// A loopback server that answers each path with scripted raw bytes, sent in steps
+// with pauses between them: what the shared test server cannot do (chunked bodies
+// that arrive piece by piece, a server that accepts and then never answers).
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+class RawServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Step {
+        int delayMs = 0;   // after the previous step
+        QByteArray bytes;
+    };
+
+    RawServer();
+    quint16 port() const { return m_server.serverPort(); }
+    QString url(const QString& path) const;
+
+    // Sends the steps for path, then closes the connection.
+    void script(const QByteArray& path, const QList<Step>& steps);
+    // Reads the request for path and never answers it.
+    void stall(const QByteArray& path);
+
+    int requests() const { return m_requests; }
+
+private:
+    void handle(QTcpSocket* socket);
+
+    QTcpServer m_server;
+    QMap<QByteArray, QList<Step>> m_scripts;
+    QList<QByteArray> m_stalled;
+    int m_requests = 0;
+};
