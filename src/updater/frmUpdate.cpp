@@ -3,7 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/ErrorText.h"
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "dialogs/MessageBox.h"
 #include "platform/VersionInfo.h"
 #include "updater/AsyncDownload.h"
@@ -104,7 +104,7 @@ frmUpdate::frmUpdate(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(text("Caption", QStringLiteral("Corvane Updater")));
-    setFixedSize(DialogTwips::toPixels(FormWidth, FormHeight, this));
+    setFixedSize(Twips::toPixels(FormWidth, FormHeight, this));
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -114,26 +114,26 @@ frmUpdate::frmUpdate(QWidget* parent)
     lblTitle->setFont(titleFont);
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setText(text("lblTitle", QStringLiteral("Corvane Updater")));
-    lblTitle->setGeometry(DialogTwips::toPixels(0, 60, FormWidth, 360, this));
+    lblTitle->setGeometry(Twips::toPixels(0, 60, FormWidth, 360, this));
 
     pbr = new QProgressBar(this);
     pbr->setObjectName(QStringLiteral("pbr"));
     pbr->setRange(0, 100);
     pbr->setValue(0);
     pbr->setTextVisible(false);
-    pbr->setGeometry(DialogTwips::toPixels(Margin, 480, FormWidth - 2 * Margin, 240, this));
+    pbr->setGeometry(Twips::toPixels(Margin, 480, FormWidth - 2 * Margin, 240, this));
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setAlignment(Qt::AlignCenter);
     lblStatus->setWordWrap(true);
-    lblStatus->setGeometry(DialogTwips::toPixels(Margin, 780, FormWidth - 2 * Margin, 390, this));
+    lblStatus->setGeometry(Twips::toPixels(Margin, 780, FormWidth - 2 * Margin, 390, this));
 
     cmdCheck = new QPushButton(this);
     cmdCheck->setObjectName(QStringLiteral("cmdCheck"));
     cmdCheck->setText(text("cmdCheck", QStringLiteral("&Check For Update")));
     const int buttonWidth = 1815;
-    cmdCheck->setGeometry(DialogTwips::toPixels((FormWidth - buttonWidth) / 2, 1185, buttonWidth, 360, this));
+    cmdCheck->setGeometry(Twips::toPixels((FormWidth - buttonWidth) / 2, 1185, buttonWidth, 360, this));
     connect(cmdCheck, &QPushButton::clicked, this, &frmUpdate::Check);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
