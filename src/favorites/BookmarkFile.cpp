@@ -183,7 +183,6 @@ public:
         : m_s(text)
         , m_gt(text, QLatin1Char('>'))
         , m_lt(text, QLatin1Char('<'))
-        , m_nl(text, QLatin1Char('\n'))
         , m_dq(text, QLatin1Char('"'))
         , m_sq(text, QLatin1Char('\''))
     {
@@ -286,17 +285,17 @@ private:
         if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
             const qsizetype open = m_i + 1;
             const qsizetype close = (q == QLatin1Char('"') ? m_dq : m_sq).next(open);
-            qsizetype lineEnd = m_nl.next(open);
-            if (lineEnd < 0)
-                lineEnd = m_s.size();
-            if (close >= 0 && close < lineEnd) {
+            // A value may run over lines, but not into the next tag: a quote left
+            // open must not swallow the rest of the file.
+            qsizetype limit = m_lt.next(open);
+            if (limit < 0)
+                limit = m_s.size();
+            if (close >= 0 && close < limit) {
                 m_i = close + 1;
                 return m_s.mid(open, close - open);
             }
-            // An unclosed quote: the value ends with the tag on the same line, so the
-            // rest of the file is not swallowed.
-            qsizetype gt = m_gt.next(open);
-            const qsizetype end = (gt >= 0 && gt < lineEnd) ? gt : lineEnd;
+            const qsizetype gt = m_gt.next(open);
+            const qsizetype end = (gt >= 0 && gt < limit) ? gt : limit;
             m_i = end;
             return m_s.mid(open, end - open);
         }
@@ -308,7 +307,7 @@ private:
 
     const QString& m_s;
     qsizetype m_i = 0;
-    Finder m_gt, m_lt, m_nl, m_dq, m_sq;
+    Finder m_gt, m_lt, m_dq, m_sq;
 };
 
 // Tags that end a link's or folder's text even when its own closing tag is missing.

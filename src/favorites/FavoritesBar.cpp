@@ -191,6 +191,11 @@ void FavoritesBar::Refresh()
 
 void FavoritesBar::FindFavorites(QString& Path, const QString& SearchStr)
 {
+    scan(Path, SearchStr);
+}
+
+bool FavoritesBar::scan(QString& Path, const QString& SearchStr)
+{
     const unsigned generation = m_generation;
     if (!Path.endsWith(QLatin1Char('/')))
         Path += QLatin1Char('/');
@@ -199,7 +204,7 @@ void FavoritesBar::FindFavorites(QString& Path, const QString& SearchStr)
     // go round for ever.
     const QString resolved = QFileInfo(Path).canonicalFilePath();
     if (resolved.isEmpty() || m_scanned.contains(resolved))
-        return;
+        return true;
     m_scanned.insert(resolved);
 
     QStringList folders;
@@ -220,20 +225,21 @@ void FavoritesBar::FindFavorites(QString& Path, const QString& SearchStr)
     }
     for (const QString& name : std::as_const(links)) {
         if (!addNode(Path, name, false))
-            return;
+            return false;
     }
     if (folders.isEmpty())
-        return;
+        return true;
     if (!pump(generation))
-        return;
+        return false;
     for (const QString& name : std::as_const(folders)) {
         if (!addNode(Path, name, true))
-            return;
+            return false;
         QString sub = Path + name + QLatin1Char('/');
-        FindFavorites(sub, SearchStr);
-        if (m_generation != generation)
-            return;
+        // After false this bar may be gone: nothing of it is touched any more.
+        if (!scan(sub, SearchStr))
+            return false;
     }
+    return true;
 }
 
 bool FavoritesBar::addNode(const QString& Path, const QString& name, bool isFolder)

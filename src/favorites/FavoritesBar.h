@@ -85,6 +85,8 @@ protected:
 private:
     void applyLayout();
     void nodeClicked(QTreeWidgetItem* node);
+    // FindFavorites; false when the scan must stop (see pump).
+    bool scan(QString& Path, const QString& SearchStr);
     // Adds one node; false when the scan must stop (see pump).
     bool addNode(const QString& Path, const QString& name, bool isFolder);
     // Lets pending events run; false when the scan must stop because this bar went
