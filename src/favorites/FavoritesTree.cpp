@@ -53,10 +53,12 @@ FavoritesTree::FavoritesTree(Mode mode, const QString& section, QWidget* parent)
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
+    // Moving entries about is organising; the folder chooser of Add only chooses.
+    const bool organise = mode == Mode::Everything;
+    setDragEnabled(organise);
+    setAcceptDrops(organise);
+    setDropIndicatorShown(organise);
+    setDragDropMode(organise ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
     setDefaultDropAction(Qt::MoveAction);
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { itemRenamed(item); });
 }
