@@ -12,6 +12,7 @@
 #include "favorites/FavoritesTree.h"
 #include "favorites/InternetShortcut.h"
 #include "favorites/frmAddFavorite.h"
+#include "favorites/frmOrganizeFavorites.h"
 #include "platform/ShellFolders.h"
 
 #include <QAction>
@@ -391,4 +392,30 @@ TEST_F(FavoritesBarTest, AddWritesTheShortcutWhereChosenAndRefreshes)
     page.address.clear();
     bar.Add();
     EXPECT_EQ(sounds.beeps(), 1);
+}
+
+TEST_F(FavoritesBarTest, OrganizeOpensOverTheBarsWindowAndLeavesTheTreeAsItWas)
+{
+    link(QStringLiteral("a.url"), QStringLiteral("http://a.example/"));
+    QWidget frame;
+    auto* bar = new FavoritesBar(&frame);
+    frame.show();
+    ASSERT_TRUE(bar->bAlreadyRan);
+    ASSERT_NE(find(bar->tvFavorites(), QStringLiteral("a")), nullptr);
+
+    QWidget* owner = nullptr;
+    whenShown<frmOrganizeFavorites>([&](frmOrganizeFavorites* d) {
+        owner = d->parentWidget();
+        FavoritesTree* tree = d->tvOrganize();
+        tree->ItemFor(fav(QStringLiteral("a.url")))->setText(0, QStringLiteral("renamed"));
+        waitUntil([&] { return tree->ItemFor(fav(QStringLiteral("renamed.url"))) != nullptr; });
+        QTest::mouseClick(d->cmdClose(), Qt::LeftButton);
+    });
+    QTest::mouseClick(bar->cmdOrganize(), Qt::LeftButton);
+    EXPECT_EQ(owner, &frame);
+    EXPECT_TRUE(QFileInfo::exists(fav(QStringLiteral("renamed.url"))));
+    // The change shows after the next refresh, not before.
+    EXPECT_NE(find(bar->tvFavorites(), QStringLiteral("a")), nullptr);
+    bar->Refresh();
+    EXPECT_NE(find(bar->tvFavorites(), QStringLiteral("renamed")), nullptr);
 }
