@@ -215,12 +215,15 @@ QString FavoritesTree::Rename(const QString& path, const QString& name)
         complain(text("sCannotRename", "\"%1\" could not be renamed.").arg(info.fileName()));
         return QString();
     }
-    if (safe != typed) {
-        if (link)
-            WriteINI(QStringLiteral("Corvane"), QStringLiteral("Title"), QLatin1Char('"') + typed + QLatin1Char('"'),
+    // The name the user typed is the visible one from now on; a name kept from an
+    // earlier import must not come back on export.
+    const QString title = safe != typed ? typed : QString();
+    if (link) {
+        if (!title.isEmpty() || !ReadINI(QStringLiteral("Corvane"), QStringLiteral("Title"), QString(), target).isEmpty())
+            WriteINI(QStringLiteral("Corvane"), QStringLiteral("Title"), QLatin1Char('"') + title + QLatin1Char('"'),
                      target);
-        else
-            InternetShortcut::KeepFolderTitle(target, typed);
+    } else if (!title.isEmpty() || InternetShortcut::FolderDisplayName(target) != safe) {
+        InternetShortcut::KeepFolderTitle(target, title);
     }
     return target;
 }

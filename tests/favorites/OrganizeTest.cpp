@@ -72,6 +72,15 @@ TEST_F(OrganizeTest, RenameMoveNewFolderAndTrashChangeTheFolder)
     EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("News.url"))));
     EXPECT_EQ(InternetShortcut::ReadURL(fav(QStringLiteral("Headlines.url"))), QStringLiteral("http://news.example/"));
 
+    // A name that cannot be a file name is made safe and kept for export; renaming
+    // again to a plain name forgets it.
+    tree->ItemFor(fav(QStringLiteral("Headlines.url")))->setText(0, QStringLiteral("In/Out"));
+    ASSERT_TRUE(waitUntil([&] { return tree->ItemFor(fav(QStringLiteral("In_Out.url"))) != nullptr; }));
+    EXPECT_EQ(InternetShortcut::DisplayName(fav(QStringLiteral("In_Out.url"))), QStringLiteral("In/Out"));
+    tree->ItemFor(fav(QStringLiteral("In_Out.url")))->setText(0, QStringLiteral("Headlines"));
+    ASSERT_TRUE(waitUntil([&] { return tree->ItemFor(fav(QStringLiteral("Headlines.url"))) != nullptr; }));
+    EXPECT_EQ(InternetShortcut::DisplayName(fav(QStringLiteral("Headlines.url"))), QStringLiteral("Headlines"));
+
     // Drop a link and a folder onto another folder.
     ASSERT_TRUE(drop(tree, {fav(QStringLiteral("Headlines.url")), fav(QStringLiteral("Work"))},
                      tree->ItemFor(fav(QStringLiteral("Archive")))));
