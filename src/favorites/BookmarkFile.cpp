@@ -256,6 +256,9 @@ private:
                 ++m_i;
                 return;
             }
+            // A value left open ended before the next tag: so does this tag.
+            if (c == QLatin1Char('<'))
+                return;
             if (c == QLatin1Char('/') || c == QLatin1Char('=')) {
                 ++m_i;
                 continue;

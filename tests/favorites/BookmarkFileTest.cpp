@@ -224,6 +224,8 @@ TEST_F(BookmarkFileTest, MalformedFilesImportWhatCanBeRead)
          {QStringLiteral("http://one.example/"), QStringLiteral("http://two.example/")}},
         {"unclosed quote", "<DL><DT><A HREF=\"http://q.example/>Quoted\n<DT><A HREF=\"http://after.example/\">After</A>",
          {QStringLiteral("http://after.example/")}},
+        {"unclosed quote before the next tag", "<DL><DT><A HREF=\"http://open.example/<DT><A HREF=\"http://next.example/\">Next</A>",
+         {QStringLiteral("http://next.example/")}},
         {"unclosed comment", "<DL><DT><A HREF=\"http://before.example/\">Before</A><!-- and then nothing", {QStringLiteral("http://before.example/")}},
         {"ten thousand levels", deep, {QStringLiteral("http://deep.example/")}},
         {"closing more than opened", "</DL></DL></DL><DT><A HREF=\"http://c.example/\">C</A></DL>", {QStringLiteral("http://c.example/")}},
