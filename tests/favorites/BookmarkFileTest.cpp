@@ -1,0 +1,322 @@
+// Export and import of the bookmark exchange file over real folders, and the two
+// Favorites menu commands with their file dialogs.
+
+#include "FavoritesFixture.h"
+
+#include "support/DialogDriver.h"
+#include "support/Recorders.h"
+
+#include "controls/CommonDialog.h"
+#include "favorites/BookmarkFile.h"
+#include "favorites/FavoritesExchange.h"
+#include "favorites/InternetShortcut.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QMap>
+#include <QTemporaryDir>
+
+using namespace test_support;
+
+namespace {
+
+// Every folder ("name/") and link ("name -> address") below root, by relative path.
+QMap<QString, QString> tree(const QString& root)
+{
+    QMap<QString, QString> out;
+    QDirIterator it(root, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = QDir(root).relativeFilePath(it.filePath());
+        if (it.fileInfo().isDir())
+            out.insert(rel + QLatin1Char('/'), QString());
+        else if (rel.endsWith(QLatin1String(".url")))
+            out.insert(rel, InternetShortcut::ReadURL(it.filePath()));
+    }
+    return out;
+}
+
+void write(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class BookmarkFileTest : public FavoritesFixture
+{
+protected:
+    QTemporaryDir m_other;
+    QString other(const QString& rel = QString()) const
+    {
+        return rel.isEmpty() ? m_other.path() : m_other.path() + QLatin1Char('/') + rel;
+    }
+};
+
+TEST_F(BookmarkFileTest, ExportOfThreeLevelsImportsIntoAnEmptyFolderAsTheSameTree)
+{
+    link(QStringLiteral("Top.url"), QStringLiteral("http://top.example/?a=1&b=<2>"));
+    link(QStringLiteral("Links/Bar link.url"), QStringLiteral("http://bar.example/"));
+    link(QStringLiteral("Work/Mail.url"), QStringLiteral("https://mail.example/inbox"));
+    link(QStringLiteral("Work/Projects/Tracker \"new\".url"), QStringLiteral("http://tracker.example/"));
+    link(QStringLiteral("Work/Projects/Old/Wiki & Docs.url"), QString::fromUtf8("http://wiki.example/\xC3\xA4"));
+    folder(QStringLiteral("Work/Empty"));
+    raw(QStringLiteral("No address.url"), "[InternetShortcut]\r\n");
+    QFile touched(fav(QStringLiteral("Top.url")));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::fromSecsSinceEpoch(1000000000), QFileDevice::FileModificationTime));
+    touched.close();
+
+    const QString file = other(QStringLiteral("bookmarks.html"));
+    ASSERT_TRUE(BookmarkFile::Export(favorites(), file));
+    const QString html = QString::fromUtf8(read(file));
+    EXPECT_TRUE(html.startsWith(QLatin1String("<!DOCTYPE NETSCAPE-Bookmark-file-1>")));
+    EXPECT_TRUE(html.contains(QLatin1String("ADD_DATE=\"1000000000\">Top</A>")));
+    EXPECT_TRUE(html.contains(QLatin1String("PERSONAL_TOOLBAR_FOLDER=\"true\">Links</H3>")));
+    EXPECT_TRUE(html.contains(QLatin1String("HREF=\"http://top.example/?a=1&amp;b=&lt;2&gt;\"")));
+
+    const QString empty = other(QStringLiteral("Fresh"));
+    QDir().mkpath(empty);
+    const BookmarkFile::ImportResult r = BookmarkFile::Import(file, empty);
+    EXPECT_TRUE(r.readable);
+    EXPECT_EQ(r.failed, 0);
+    QMap<QString, QString> expected = tree(favorites());
+    expected.remove(QStringLiteral("No address.url"));
+    EXPECT_EQ(tree(empty), expected);
+    EXPECT_EQ(QFileInfo(empty + QStringLiteral("/Top.url")).lastModified().toSecsSinceEpoch(), 1000000000);
+
+    // Importing the same file again adds nothing and replaces nothing.
+    const BookmarkFile::ImportResult again = BookmarkFile::Import(file, empty);
+    EXPECT_EQ(again.links, 0);
+    EXPECT_EQ(again.existing, r.links);
+    EXPECT_EQ(tree(empty), expected);
+}
+
+TEST_F(BookmarkFileTest, AnotherBrowsersFileGivesItsFoldersNamesAndAddresses)
+{
+    // As the common browsers write it: a tool bar folder, nested folders, a
+    // description, icons, upper and lower case, entities.
+    const QByteArray html =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+        "<!-- This is an automatically generated file. -->\n"
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+        "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks Menu</H1>\n"
+        "<DL><p>\n"
+        "    <DT><H3 ADD_DATE=\"1600000000\" LAST_MODIFIED=\"1600000001\" PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks bar</H3>\n"
+        "    <DL><p>\n"
+        "        <DT><A HREF=\"https://news.example/\" ADD_DATE=\"1600000002\" ICON=\"data:image/png;base64,AAAA\">News</A>\n"
+        "        <DT><H3>Tech</H3>\n"
+        "        <DL><p>\n"
+        "            <dt><a href='https://dev.example/a?x=1&amp;y=2'>Dev &amp; Ops &#8211; caf&#xE9;</a>\n"
+        "            <DD>a description that is not a name\n"
+        "        </DL><p>\n"
+        "    </DL><p>\n"
+        "    <DT><H3>Other bookmarks</H3>\n"
+        "    <DL><p>\n"
+        "        <DT><A HREF=\"https://other.example/\">  Spread\n    over lines  </A>\n"
+        "        <DT><A HREF=\"https://nameless.example/\"></A>\n"
+        "        <DT><A>no address</A>\n"
+        "    </DL><p>\n"
+        "    <DT><A HREF=\"https://root.example/\">Root link</A>\n"
+        "</DL><p>\n";
+    write(other(QStringLiteral("chrome.html")), html);
+    const BookmarkFile::ImportResult r = BookmarkFile::Import(other(QStringLiteral("chrome.html")), favorites());
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(r.links, 5);
+    const QMap<QString, QString> expected = {
+        {QStringLiteral("Links/"), QString()},
+        {QStringLiteral("Links/News.url"), QStringLiteral("https://news.example/")},
+        {QStringLiteral("Links/Tech/"), QString()},
+        {QString::fromUtf8("Links/Tech/Dev & Ops \xE2\x80\x93 caf\xC3\xA9.url"), QStringLiteral("https://dev.example/a?x=1&y=2")},
+        {QStringLiteral("Other bookmarks/"), QString()},
+        {QStringLiteral("Other bookmarks/Spread over lines.url"), QStringLiteral("https://other.example/")},
+        {QStringLiteral("Other bookmarks/https:__nameless.example_.url"), QStringLiteral("https://nameless.example/")},
+        {QStringLiteral("Root link.url"), QStringLiteral("https://root.example/")},
+    };
+    EXPECT_EQ(tree(favorites()), expected);
+    EXPECT_EQ(QFileInfo(fav(QStringLiteral("Links/News.url"))).lastModified().toSecsSinceEpoch(), 1600000002);
+    EXPECT_EQ(InternetShortcut::DisplayName(fav(QStringLiteral("Other bookmarks/https:__nameless.example_.url"))),
+              QStringLiteral("https://nameless.example/"));
+}
+
+TEST_F(BookmarkFileTest, UnsafeNamesStayInsideAndKeepTheirVisibleNames)
+{
+    link(QStringLiteral("Taken.url"), QStringLiteral("http://mine.example/"));
+    const QString longName = QString(300, QChar(0x00E9)); // 600 bytes in UTF-8
+    const QByteArray html = "<DL><p>\n"
+                            "<DT><A HREF=\"http://a.example/\">../../escape</A>\n"
+                            "<DT><A HREF=\"http://b.example/\">..</A>\n"
+                            "<DT><A HREF=\"http://c.example/\">" + longName.toUtf8() + "</A>\n"
+                            "<DT><A HREF=\"http://d.example/\">Taken</A>\n"
+                            "<DT><A HREF=\"http://e.example/\nURL=http://evil.example/\">Line break</A>\n"
+                            "<DT><H3>A/B</H3><DL><p><DT><A HREF=\"http://f.example/\">In A/B</A></DL><p>\n"
+                            "<DT><H3>.</H3><DL><p><DT><A HREF=\"http://g.example/\">In dot</A></DL><p>\n"
+                            "</DL>\n";
+    write(other(QStringLiteral("unsafe.html")), html);
+    const BookmarkFile::ImportResult r = BookmarkFile::Import(other(QStringLiteral("unsafe.html")), favorites());
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(r.links, 7);
+
+    // Nothing was written outside the folder.
+    EXPECT_FALSE(QFileInfo::exists(dataHome() + QStringLiteral("/Corvane/escape.url")));
+    EXPECT_FALSE(QFileInfo::exists(dataHome() + QStringLiteral("/escape.url")));
+    const QMap<QString, QString> got = tree(favorites());
+    EXPECT_EQ(got.value(QStringLiteral(".._.._escape.url")), QStringLiteral("http://a.example/"));
+    EXPECT_EQ(InternetShortcut::DisplayName(fav(QStringLiteral(".._.._escape.url"))), QStringLiteral("../../escape"));
+    EXPECT_EQ(got.value(QStringLiteral("__.url")), QStringLiteral("http://b.example/"));
+    // The shortcut already there keeps its address; the new one gets a number.
+    EXPECT_EQ(got.value(QStringLiteral("Taken.url")), QStringLiteral("http://mine.example/"));
+    EXPECT_EQ(got.value(QStringLiteral("Taken (2).url")), QStringLiteral("http://d.example/"));
+    // A line break in an address cannot add lines to the shortcut.
+    EXPECT_EQ(got.value(QStringLiteral("Line break.url")), QStringLiteral("http://e.example/URL=http://evil.example/"));
+    EXPECT_EQ(got.value(QStringLiteral("A_B/In A_B.url")), QStringLiteral("http://f.example/"));
+    EXPECT_EQ(InternetShortcut::FolderDisplayName(fav(QStringLiteral("A_B"))), QStringLiteral("A/B"));
+    EXPECT_EQ(got.value(QStringLiteral("_/In dot.url")), QStringLiteral("http://g.example/"));
+
+    QString longFile;
+    for (auto it = got.cbegin(); it != got.cend(); ++it) {
+        if (it.value() == QLatin1String("http://c.example/"))
+            longFile = it.key();
+    }
+    ASSERT_FALSE(longFile.isEmpty());
+    EXPECT_LE(longFile.toUtf8().size(), 255);
+    EXPECT_EQ(InternetShortcut::DisplayName(fav(longFile)), longName);
+
+    // Exported again, the names are the ones given.
+    ASSERT_TRUE(BookmarkFile::Export(favorites(), other(QStringLiteral("back.html"))));
+    const QString back = QString::fromUtf8(read(other(QStringLiteral("back.html"))));
+    EXPECT_TRUE(back.contains(QLatin1String(">../../escape</A>")));
+    EXPECT_TRUE(back.contains(QLatin1String(">A/B</H3>")));
+    EXPECT_TRUE(back.contains(QLatin1String(">In A/B</A>")));
+    EXPECT_TRUE(back.contains(QLatin1String(">.</H3>")));
+    EXPECT_TRUE(back.contains(QLatin1String(">..</A>")));
+}
+
+TEST_F(BookmarkFileTest, MalformedFilesImportWhatCanBeRead)
+{
+    QByteArray deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += "<DT><H3>d</H3>\n<DL><p>\n";
+    deep += "<DT><A HREF=\"http://deep.example/\">Deepest</A>\n";
+    QByteArray endless(200000, '<');
+    QByteArray quotes;
+    for (int i = 0; i < 20000; ++i)
+        quotes += "<A HREF=\"x";
+    QByteArray garbage;
+    for (int i = 0; i < 100000; ++i)
+        garbage += char((i * 7919) % 256);
+
+    struct Case {
+        const char* what;
+        QByteArray html;
+        QStringList links; // addresses that must have been imported
+    } cases[] = {
+        {"unclosed tags", "<DL><p><DT><H3>Open<DL><p><DT><A HREF=\"http://one.example/\">One<DT><A HREF=http://two.example/>Two",
+         {QStringLiteral("http://one.example/"), QStringLiteral("http://two.example/")}},
+        {"unclosed quote", "<DL><DT><A HREF=\"http://q.example/>Quoted\n<DT><A HREF=\"http://after.example/\">After</A>",
+         {QStringLiteral("http://after.example/")}},
+        {"unclosed quote before the next tag", "<DL><DT><A HREF=\"http://open.example/<DT><A HREF=\"http://next.example/\">Next</A>",
+         {QStringLiteral("http://next.example/")}},
+        {"unclosed comment", "<DL><DT><A HREF=\"http://before.example/\">Before</A><!-- and then nothing", {QStringLiteral("http://before.example/")}},
+        {"ten thousand levels", deep, {QStringLiteral("http://deep.example/")}},
+        {"closing more than opened", "</DL></DL></DL><DT><A HREF=\"http://c.example/\">C</A></DL>", {QStringLiteral("http://c.example/")}},
+        {"no links", "<html><body><p>Nothing here</p></body></html>", {}},
+        {"empty", "", {}},
+        {"only brackets", endless, {}},
+        {"unclosed quotes on one line", quotes, {}},
+        {"binary", garbage, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(favorites()).removeRecursively();
+        QDir().mkpath(favorites());
+        write(other(QStringLiteral("bad.html")), c.html);
+        const BookmarkFile::ImportResult r = BookmarkFile::Import(other(QStringLiteral("bad.html")), favorites());
+        EXPECT_TRUE(r.readable);
+        const QStringList addresses = tree(favorites()).values();
+        for (const QString& a : c.links)
+            EXPECT_TRUE(addresses.contains(a)) << a.toStdString();
+    }
+    // The deep file's folders stop at a sane depth; the link sits in the deepest.
+    write(other(QStringLiteral("bad.html")), deep);
+    QDir(favorites()).removeRecursively();
+    QDir().mkpath(favorites());
+    BookmarkFile::Import(other(QStringLiteral("bad.html")), favorites());
+    const QMap<QString, QString> got = tree(favorites());
+    ASSERT_EQ(got.values().count(QStringLiteral("http://deep.example/")), 1);
+    const QString where = got.key(QStringLiteral("http://deep.example/"));
+    EXPECT_LT(where.count(QLatin1Char('/')), 100);
+    EXPECT_GT(where.count(QLatin1Char('/')), 10);
+
+    // A missing file is not readable.
+    EXPECT_FALSE(BookmarkFile::Import(other(QStringLiteral("missing.html")), favorites()).readable);
+}
+
+TEST_F(BookmarkFileTest, MenuCommandsUseTheSharedDialogWithTheExchangeSettings)
+{
+    link(QStringLiteral("Work/Mail.url"), QStringLiteral("https://mail.example/"));
+    CommonDialog dialog;
+    QWidget owner;
+
+    // Export: the program folder, the HTML filter first, ".html" added to a bare name.
+    QString folderShown, filterShown, titleShown;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        folderShown = d->directory().absolutePath();
+        filterShown = d->selectedNameFilter();
+        titleShown = d->windowTitle();
+        typeAndAccept(d, other(QStringLiteral("saved")));
+    });
+    EXPECT_TRUE(ExportFavorites(dialog, &owner));
+    EXPECT_EQ(folderShown, QDir(m_program.path()).absolutePath());
+    EXPECT_EQ(filterShown, QStringLiteral("HTML File (*.html)"));
+    EXPECT_EQ(titleShown, QStringLiteral("Export Favorites"));
+    EXPECT_TRUE(QFileInfo::exists(other(QStringLiteral("saved.html"))));
+    // The settings stay on the shared dialog for the next command.
+    EXPECT_EQ(dialog.DefaultExt(), QStringLiteral("html"));
+    EXPECT_EQ(dialog.Filter(), QStringLiteral("HTM File (*.htm)|*.htm|HTML File (*.html)|*.html"));
+
+    // Import into a folder that lost the link brings it back.
+    QDir(fav(QStringLiteral("Work"))).removeRecursively();
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        titleShown = d->windowTitle();
+        typeAndAccept(d, other(QStringLiteral("saved.html")));
+    });
+    EXPECT_TRUE(ImportFavorites(dialog, &owner));
+    EXPECT_EQ(titleShown, QStringLiteral("Import Favorites"));
+    EXPECT_EQ(InternetShortcut::ReadURL(fav(QStringLiteral("Work/Mail.url"))), QStringLiteral("https://mail.example/"));
+
+    // Cancelling either changes nothing.
+    const QMap<QString, QString> before = tree(favorites());
+    cancelFileDialog();
+    EXPECT_FALSE(ExportFavorites(dialog, &owner));
+    cancelFileDialog();
+    EXPECT_FALSE(ImportFavorites(dialog, &owner));
+    EXPECT_EQ(tree(favorites()), before);
+
+    // A file with nothing in it says so; an unwritable target reports the error.
+    write(other(QStringLiteral("nothing.html")), "<html></html>");
+    MessageBoxRecorder boxes;
+    chooseFile(other(QStringLiteral("nothing.html")));
+    EXPECT_TRUE(ImportFavorites(dialog, &owner));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("No favorites were found in this file."));
+    boxes.clear();
+    QDir().mkpath(other(QStringLiteral("ro")));
+    QFile::setPermissions(other(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool root = QFileInfo(other(QStringLiteral("ro"))).isWritable();
+    if (!root) {
+        chooseFile(other(QStringLiteral("ro/out.html")));
+        EXPECT_FALSE(ExportFavorites(dialog, &owner));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Error 75: Path/File access error"));
+    }
+}
