@@ -1,7 +1,7 @@
 #include "favorites/FavoritesBar.h"
 
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "favorites/FavoriteIcons.h"
 #include "favorites/FavoritesHost.h"
 #include "favorites/InternetShortcut.h"
@@ -117,19 +117,19 @@ FavoritesBar::Layout FavoritesBar::LayoutFor(int widthTwips, int heightTwips)
 
 void FavoritesBar::applyLayout()
 {
-    const int dpiX = DialogTwips::toPixelsX(1440, this);
-    const int dpiY = DialogTwips::toPixelsY(1440, this);
+    const int dpiX = Twips::toPixelsX(1440, this);
+    const int dpiY = Twips::toPixelsY(1440, this);
     if (dpiX <= 0 || dpiY <= 0)
         return;
     const Layout l = LayoutFor(width() * 1440 / dpiX, height() * 1440 / dpiY);
     auto place = [this](QWidget* w, const QRect& r) {
-        w->setGeometry(DialogTwips::toPixels(qMax(0, r.x()), r.y(), r.width(), r.height(), this));
+        w->setGeometry(Twips::toPixels(qMax(0, r.x()), r.y(), r.width(), r.height(), this));
     };
     place(m_cmdAdd, l.add);
     place(m_cmdOrganize, l.organize);
     place(m_cmdExit, l.exit);
     // The tree takes every pixel below the buttons, whatever the rounding gave them.
-    const int top = DialogTwips::toPixelsY(kButtonTwips, this);
+    const int top = Twips::toPixelsY(kButtonTwips, this);
     m_tvFavorites->setGeometry(0, top, width(), qMax(0, height() - top));
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/ErrorText.h"
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "dialogs/MessageBox.h"
 #include "favorites/FavoritesTree.h"
 #include "favorites/InternetShortcut.h"
@@ -77,7 +77,7 @@ frmAddFavorite::frmAddFavorite(QWidget* parent, const QString& favoritesFolder, 
     buttons->addWidget(m_cmdOK);
     buttons->addWidget(m_cmdCancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
-    resize(DialogTwips::toPixels(6000, 5000, this));
+    resize(Twips::toPixels(6000, 5000, this));
 
     auto updateOK = [this] { m_cmdOK->setEnabled(!m_txtName->text().trimmed().isEmpty()); };
     connect(m_txtName, &QLineEdit::textChanged, this, updateOK);

@@ -1,7 +1,7 @@
 #include "favorites/frmOrganizeFavorites.h"
 
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "favorites/FavoritesTree.h"
 
 #include <QHBoxLayout>
@@ -47,7 +47,7 @@ frmOrganizeFavorites::frmOrganizeFavorites(QWidget* parent, const QString& favor
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tvOrganize, 1);
     layout->addLayout(buttons);
-    resize(DialogTwips::toPixels(7000, 6000, this));
+    resize(Twips::toPixels(7000, 6000, this));
 
     connect(m_cmdNewFolder, &QPushButton::clicked, this, [this] { m_tvOrganize->NewFolder(); });
     connect(m_cmdRename, &QPushButton::clicked, this, [this] {

@@ -15,6 +15,9 @@
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
 #include "platform/ProgramIcon.h"
+#include "favorites/FavoritesBar.h"
+#include "favorites/FavoritesExchange.h"
+#include "favorites/LinksToolbar.h"
 #include "search/SearchBar.h"
 #include "controls/CoolBar.h"
 #include "profiles/ProfileCommands.h"
@@ -83,8 +86,9 @@ frmMain::frmMain(QWidget* parent)
         if (m_menu->mnuViewSearchBar->isChecked())
             m_menu->mnuViewSearchBar->trigger();
     });
-    m_favoritesBar = new QWidget;
+    m_favoritesBar = new FavoritesBar;
     m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar1"));
+    m_favoritesBar->setHost(this);
     m_favoritesBar->hide();
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->addWidget(m_searchBar);
@@ -109,6 +113,7 @@ frmMain::frmMain(QWidget* parent)
     setAcceptDrops(true);
 
     m_fileDialog = new CommonDialog;
+    wireFavorites();
     m_commands = new CommandSet(this, this);
     connect(m_menu->mnuFileProfiles, &QAction::triggered, this, [this] { OpenProfiles(*m_fileDialog, this, *this); });
     connect(m_menu->mnuFileProfilesSave, &QAction::triggered, this, [this] {
@@ -248,6 +253,58 @@ frmBrowser* frmMain::ActiveBrowser() const
 {
     // The current child stays current while the address bar or a menu has the focus.
     return qobject_cast<frmBrowser*>(m_mdi->currentSubWindow());
+}
+
+bool frmMain::ActivePage(QString* address, QString* caption)
+{
+    frmBrowser* active = ActiveBrowser();
+    if (!active)
+        return false;
+    if (address)
+        *address = active->brwWebBrowser()->LocationURL();
+    if (caption)
+        *caption = active->windowTitle();
+    return true;
+}
+
+void frmMain::wireFavorites()
+{
+    const MainMenu& m = *m_menu;
+    connect(m_favoritesBar, &FavoritesBar::OpenLink, this, [this](const QString& url, bool newWindow) {
+        if (newWindow)
+            NewBrowserWindow(url, NewWindowState());
+        else
+            NavigateActive(url);
+    });
+    // The bar's own close button is Favorites > Show Favorites turned off.
+    connect(m_favoritesBar, &FavoritesBar::ControlExit, this, [this] {
+        if (m_menu->mnuFavoritesShow->isChecked())
+            m_menu->mnuFavoritesShow->trigger();
+        else
+            m_favoritesBar->hide();
+    });
+    m_links = new LinksToolbar(m_tbLinks, this);
+    connect(m_links, &LinksToolbar::LinkClicked, this, &frmMain::NavigateActive);
+    connect(m.mnuViewToolBarFavoriteLinks, &QAction::triggered, this, [this](bool on) {
+        if (on && m_tbLinks->actions().isEmpty())
+            m_links->FillLinksToolbar(true);
+    });
+    connect(m.mnuFavorites, &QMenu::aboutToShow, this, [this] { m_menu->mnuFavoritesAdd->setEnabled(ActiveBrowser()); });
+    connect(m.mnuFavoritesAdd, &QAction::triggered, m_favoritesBar, &FavoritesBar::Add);
+    connect(m.mnuFavoritesOrganize, &QAction::triggered, m_favoritesBar, &FavoritesBar::Organize);
+    connect(m.mnuFavoritesExport, &QAction::triggered, this, [this] { ExportFavorites(*m_fileDialog, this); });
+    connect(m.mnuFavoritesImport, &QAction::triggered, this, [this] { ImportFavorites(*m_fileDialog, this); });
+    // View > Refresh refreshes the favourites when the bar holds the focus.
+    connect(m.mnuViewRefresh, &QAction::triggered, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !m_favoritesBar->isAncestorOf(focus) || !m_favoritesBar->bAlreadyRan)
+            return;
+        m_menu->mnuViewRefresh->setEnabled(false);
+        QPointer<frmMain> alive(this);
+        m_favoritesBar->Refresh();
+        if (alive)
+            m_menu->mnuViewRefresh->setEnabled(true);
+    });
 }
 
 void frmMain::watchWindow(frmBrowser* window)
@@ -571,6 +628,7 @@ void frmMain::ApplyLanguage()
     m_coolBar->setBandCaption(QStringLiteral("Address"),
                               GetLangText("frmMain", "lblAddress", m_coolBar->bandCaption(QStringLiteral("Address"))));
     m_searchBar->LoadLang();
+    m_favoritesBar->ApplyLanguage();
 }
 
 namespace {
@@ -636,6 +694,7 @@ void frmMain::LoadViewSettings()
     } catch (const StopLoading&) {
         // The later items keep their design states.
     }
+    m_links->FillLinksToolbar(m_coolBar->isBandVisible(QStringLiteral("Links")));
 }
 
 void frmMain::RestoreBandLayout()

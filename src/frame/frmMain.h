@@ -6,6 +6,8 @@
 #include "browser/BrowserHost.h"
 #include "frame/CommandHost.h"
 #include "profiles/ProfileHost.h"
+#include "favorites/FavoritesBar.h"
+#include "favorites/FavoritesHost.h"
 #include "search/SearchBar.h"
 
 #include <QHash>
@@ -28,7 +30,7 @@ class QToolBar;
 class QVBoxLayout;
 class TabStrip;
 
-class frmMain : public QMainWindow, public BrowserHost, public ProfileHost, public CommandHost
+class frmMain : public QMainWindow, public BrowserHost, public ProfileHost, public CommandHost, public FavoritesHost
 {
     Q_OBJECT
 public:
@@ -72,6 +74,9 @@ public:
     CommandSet* Commands() const { return m_commands; }
     // The frame's file dialog object, for the profile commands.
     CommonDialog* FileDialog() const { return m_fileDialog; }
+
+    // --- FavoritesHost
+    bool ActivePage(QString* address, QString* caption) override;
 
     // --- ProfileHost
     void openWindow(const QString& address) override { NewBrowserWindow(address, 0); }
@@ -122,6 +127,8 @@ private:
     void tileWindows(Qt::Orientation direction);
     // Follows what a browser window tells: its tab, the address bar, its popups.
     void watchWindow(frmBrowser* window);
+    // The favourites bar, the links tool bar and the Favorites menu.
+    void wireFavorites();
     void addPopupWindow(frmBrowser* window);
 
     QMdiArea* m_mdi = nullptr;
@@ -135,7 +142,8 @@ private:
     brwURL* m_address = nullptr;
     QLabel* m_pctIcon = nullptr;
     SearchBar* m_searchBar = nullptr;
-    QWidget* m_favoritesBar = nullptr;
+    FavoritesBar* m_favoritesBar = nullptr;
+    class LinksToolbar* m_links = nullptr;
 
     MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;
