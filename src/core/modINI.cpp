@@ -27,10 +27,11 @@ namespace {
 // guard against a holder that hangs; a dead holder loses the lock by itself.
 constexpr std::chrono::milliseconds kLockLimit{120000};
 
-// A parsed file is reused only when its times lie at least this far in the past of
-// the moment it was read. File systems stamp times at a coarse tick (and some at
-// whole seconds), so a change in the same tick as an earlier one can leave both
-// times as they were; a change after this margin cannot.
+// A parsed file is reused only when its modification time lies at least this far in
+// the past of the moment it was read. File systems stamp times at a coarse tick (and
+// some at whole seconds), so a change in the same tick as an earlier one can leave
+// the time as it was; a later change cannot. Setting the time back by hand changes
+// the change time, which must match as well.
 constexpr qint64 kSettledNs = 2'000'000'000;
 
 // At most this many files, and this many bytes of them, stay parsed.
@@ -237,7 +238,7 @@ std::shared_ptr<const ParsedFile> load(const QString& file)
     QMutexLocker locker(&cacheMutex);
     cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const CacheEntry& e) { return e.path == path; }),
                 cache.end());
-    if (nanoseconds(st.st_mtim) < settled && nanoseconds(st.st_ctim) < settled) {
+    if (nanoseconds(st.st_mtim) < settled) {
         cache.insert(cache.begin(), CacheEntry{path, st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
                                                nanoseconds(st.st_ctim), parsed});
         qint64 total = 0;
@@ -477,6 +478,9 @@ bool WriteINI(const QString& Section, const QString& Key, const QString& Value, 
     const QByteArray updated = withKey(old, Section, Key, Value);
     if (exists && updated == old)
         return true;
+    // A file grown past the limit would no longer be read at all.
+    if (updated.size() > kIniFileLimit)
+        return false;
     const bool ok = replaceFile(path, updated, exists ? &st : nullptr, old);
     forget(QFile::encodeName(File));
     forget(path);

@@ -3,9 +3,9 @@
 //
 // Each call sees the file as it is at that moment, so programs that share a file
 // see one another's writes key by key. A read reuses the file it parsed before only
-// while the file is provably the same one (same device and inode, size, and change
-// and modification times, and those times old enough that a later change must
-// move them), so a large settings file is not parsed again for every key.
+// while the file is provably the same one (same device and inode, size, change time
+// and modification time to the nanosecond, the latter old enough that any later
+// change must move it), so a large settings file is not parsed again for every key.
 //
 // Writes are serialised across processes by a kernel lock on a lock file beside
 // the INI file and replace the file atomically, keeping its owner, group and mode,
