@@ -363,8 +363,8 @@ bool writeAll(int fd, const QByteArray& data, off_t offset)
 }
 
 // Rewrites the file where it stands. Used only where a replacement could not keep
-// the file's owner or cannot be made beside it; a failure part way puts the old
-// bytes back as far as the disk allows.
+// the file's owner (another user's file that our group may write); a failure part
+// way puts the old bytes back as far as the disk allows.
 bool rewriteInPlace(const QByteArray& path, const QByteArray& data, const QByteArray& old)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -390,10 +390,8 @@ bool replaceFile(const QByteArray& path, const QByteArray& data, const struct st
 {
     QByteArray tmpl = path + ".XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        // A folder we may not write but a file we may: write the file itself.
-        return old && errno == EACCES && rewriteInPlace(path, data, oldBytes);
-    }
+    if (fd < 0)
+        return false;
     auto discard = [&] {
         ::close(fd);
         ::unlink(tmpl.constData());

@@ -1,3 +1,4 @@
+#include "core/FileLock.h"
 #include "core/modINI.h"
 #include "support/ChildRole.h"
 #include "support/TempProgramFolder.h"
@@ -306,6 +307,45 @@ TEST(IniConcurrency, WritersUnderLoadNeverLoseKeys)
     EXPECT_EQ(folder.read("AppData/shared.ini").count("\r\n"), 1 + kProcesses * kKeys);
     // Neither the lock file nor a temporary file is left behind.
     EXPECT_EQ(QDir(folder.file("AppData")).entryList(QDir::Files), QStringList{"shared.ini"});
+}
+
+// Child role: holds the lock on a path until its standard input closes.
+int lockHolder(const QStringList& args)
+{
+    FileLock lock(args.value(0));
+    if (!lock.lock(std::chrono::seconds(60)))
+        return 1;
+    std::puts("locked");
+    std::fflush(stdout);
+    char buffer[16];
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+    }
+    return 0;
+}
+CORVANE_CHILD_ROLE(lock_holder, lockHolder);
+
+// A waiter sleeps in the kernel until the holder lets go, and gives up only at its
+// limit.
+TEST(IniLock, AWaiterGetsTheLockWhenTheHolderLetsGoAndGivesUpOnlyAtItsLimit)
+{
+    TempProgramFolder folder;
+    const QString path = folder.file("AppData/x.ini.lock");
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-role=lock_holder"), path});
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
+    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+
+    FileLock waiter(path);
+    EXPECT_FALSE(waiter.lock(std::chrono::milliseconds(300)));
+    EXPECT_EQ(waiter.error(), ETIMEDOUT);
+
+    holder.closeWriteChannel();
+    EXPECT_TRUE(waiter.lock(std::chrono::seconds(60)));
+    EXPECT_TRUE(holder.waitForFinished(60000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(path));
+    waiter.unlock();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // ---- files of other users, and files that are no settings files ----------------
