@@ -126,6 +126,29 @@ void BM_LongRunAfterAsteriskLongAddress(benchmark::State& state)
 }
 BENCHMARK(BM_LongRunAfterAsteriskLongAddress)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The hostile case: a page builds an address of a megabyte against a blocked pattern
+// of 10,000 characters that almost fits everywhere. Argument: address length.
+void BM_TenThousandCharacterPatternPlain(benchmark::State& state)
+{
+    const QString address = QString(int(state.range(0)), QLatin1Char('a'));
+    const PopupPattern pattern(QLatin1Char('*') + QString(9998, QLatin1Char('a')) + QStringLiteral("b*"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pattern.match(address));
+}
+BENCHMARK(BM_TenThousandCharacterPatternPlain)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_TenThousandCharacterPatternWildcards(benchmark::State& state)
+{
+    const QString address = QString(int(state.range(0)), QLatin1Char('a'));
+    QString piece;
+    while (piece.size() < 9998)
+        piece += QStringLiteral("?a");
+    const PopupPattern pattern(QLatin1Char('*') + piece + QStringLiteral("b*"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pattern.match(address));
+}
+BENCHMARK(BM_TenThousandCharacterPatternWildcards)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

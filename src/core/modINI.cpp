@@ -1,120 +1,438 @@
 #include "core/modINI.h"
 
+#include "core/FileLock.h"
+#include "core/IniLine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
-#include <QStringList>
+#include <QMultiHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// How long a writer waits for another writer's lock before giving up. Writes are a
-// few lines of text, so a lock held this long belongs to a stuck or dead process;
-// QLockFile takes over a stale lock of a dead process by itself.
-constexpr int kLockWaitMs = 10000;
+// How long a writer waits for another writer's lock. Writers hold it for the time
+// of one small file write and the kernel hands it on at once, so this is only a
+// guard against a holder that hangs; a dead holder loses the lock by itself.
+constexpr std::chrono::milliseconds kLockLimit{120000};
 
-// The file's lines as text. LF-only files are read as lines too; a CR left at the
-// end of a line by CR LF endings goes.
-QStringList readLines(const QString& file, bool* exists)
+// A parsed file is reused only when its modification time lies at least this far in
+// the past of the moment it was read. File systems stamp times at a coarse tick (and
+// some at whole seconds), so a change in the same tick as an earlier one can leave
+// the time as it was; a later change cannot. Setting the time back by hand changes
+// the change time, which must match as well.
+constexpr qint64 kSettledNs = 2'000'000'000;
+
+// At most this many files, and this many bytes of them, stay parsed.
+constexpr size_t kCacheFiles = 4;
+constexpr qint64 kCacheBytes = 4 * kIniFileLimit;
+
+enum class FileStatus { Ok, Missing, Unreadable };
+
+qint64 nanoseconds(const timespec& t)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *exists = false;
-        return {};
-    }
-    *exists = true;
-    QString text = QString::fromUtf8(f.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& l : lines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    }
-    return lines;
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// The name of a section header line, or a null string for any other line.
-QString sectionName(const QString& line)
+// Reads a regular file of at most kIniFileLimit bytes whole. A path that names no
+// file is Missing; one that names something else (a pipe, a device, a folder), is
+// too large or cannot be opened or read is Unreadable.
+FileStatus readFile(const QByteArray& path, QByteArray* bytes, struct stat* st)
 {
-    const QString t = line.trimmed();
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
-        return t.mid(1, t.size() - 2).trimmed();
-    if (t.startsWith(QLatin1Char('['))) {
-        // A header whose closing bracket is followed by other text still opens the
-        // section named up to the bracket.
-        const int close = t.indexOf(QLatin1Char(']'));
-        if (close > 0)
-            return t.mid(1, close - 1).trimmed();
+    // Checked before opening, because opening some devices already does something;
+    // O_NONBLOCK keeps the open of a pipe that appeared since from waiting for a
+    // writer, and fstat below settles what was opened.
+    if (::stat(path.constData(), st) != 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::Missing : FileStatus::Unreadable;
+    if (!S_ISREG(st->st_mode) || st->st_size > kIniFileLimit)
+        return FileStatus::Unreadable;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? FileStatus::Missing : FileStatus::Unreadable;
+    FileStatus status = FileStatus::Unreadable;
+    if (fstat(fd, st) == 0 && S_ISREG(st->st_mode) && st->st_size <= kIniFileLimit) {
+        // Read to the end rather than to the size seen, in case the file grew, but
+        // never past the limit.
+        bytes->resize(qsizetype(st->st_size) + 1);
+        qsizetype got = 0;
+        status = FileStatus::Ok;
+        for (;;) {
+            if (got == bytes->size()) {
+                if (got > kIniFileLimit) {
+                    status = FileStatus::Unreadable;
+                    break;
+                }
+                bytes->resize(std::min<qsizetype>(got * 2 + 4096, kIniFileLimit + 1));
+            }
+            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                status = FileStatus::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes->resize(status == FileStatus::Ok ? got : 0);
     }
-    return QString();
+    ::close(fd);
+    return status;
 }
 
-// Splits "key=value" at the first "=". Returns false for lines without one.
-bool splitKey(const QString& line, QString* key, QString* value)
+// Case-blind hash of a name: the same for any two names that compare equal without
+// regard to case, code point by code point as QString compares them.
+size_t foldedHash(QStringView s)
 {
-    const int eq = line.indexOf(QLatin1Char('='));
-    if (eq < 0)
+    size_t h = 1469598103934665603ull;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), s.at(++i).unicode());
+        h = (h ^ QChar::toCaseFolded(c)) * 1099511628211ull;
+    }
+    return h;
+}
+
+// A file as lookups need it: the first section of each name and, in it, where each
+// key's lines lie, in file order.
+class ParsedFile
+{
+public:
+    explicit ParsedFile(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        int current = -1;
+        IniLine::forEachLine(m_bytes, [&](const IniLine::Span& s) {
+            const QString text = lineText(s.start, s.length);
+            const IniLine::Parsed p = IniLine::parse(text);
+            if (p.kind == IniLine::Kind::Section) {
+                const size_t h = foldedHash(p.name);
+                // Only the first section of a name is ever searched.
+                current = findSection(h, p.name) >= 0 ? -1 : int(m_sectionNames.size());
+                if (current >= 0) {
+                    m_sectionNames.push_back(p.name.toString());
+                    m_sections.insert(h, current);
+                }
+            } else if (p.kind == IniLine::Kind::Key && current >= 0) {
+                m_keys.push_back(KeyLine{current, foldedHash(p.name), s.start, s.length});
+            }
+        });
+        std::stable_sort(m_keys.begin(), m_keys.end(), [](const KeyLine& a, const KeyLine& b) {
+            return a.section != b.section ? a.section < b.section : a.hash < b.hash;
+        });
+    }
+
+    qint64 size() const { return m_bytes.size(); }
+
+    bool lookup(const QString& section, const QString& key, QString* value) const
+    {
+        const int id = findSection(foldedHash(section), section);
+        if (id < 0)
+            return false;
+        const size_t h = foldedHash(key);
+        auto it = std::lower_bound(m_keys.begin(), m_keys.end(), std::make_pair(id, h),
+                                   [](const KeyLine& k, const std::pair<int, size_t>& v) {
+                                       return k.section != v.first ? k.section < v.first : k.hash < v.second;
+                                   });
+        for (; it != m_keys.end() && it->section == id && it->hash == h; ++it) {
+            const QString text = lineText(it->start, it->length);
+            const IniLine::Parsed p = IniLine::parse(text);
+            if (p.name.compare(key, Qt::CaseInsensitive) == 0) {
+                *value = IniLine::cleanValue(p.value).toString();
+                return true;
+            }
+        }
         return false;
-    *key = line.left(eq).trimmed();
-    if (value)
-        *value = line.mid(eq + 1);
-    return true;
+    }
+
+private:
+    struct KeyLine {
+        int section;
+        size_t hash;
+        qsizetype start;
+        qsizetype length;
+    };
+
+    QString lineText(qsizetype start, qsizetype length) const
+    {
+        return IniLine::decode(QByteArrayView(m_bytes).sliced(start, length));
+    }
+
+    int findSection(size_t hash, QStringView name) const
+    {
+        for (auto it = m_sections.find(hash); it != m_sections.end() && it.key() == hash; ++it) {
+            if (name.compare(m_sectionNames[size_t(it.value())], Qt::CaseInsensitive) == 0)
+                return it.value();
+        }
+        return -1;
+    }
+
+    QByteArray m_bytes;
+    std::vector<QString> m_sectionNames;
+    QMultiHash<size_t, int> m_sections;
+    std::vector<KeyLine> m_keys;
+};
+
+struct CacheEntry {
+    QByteArray path;
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    qint64 mtime;
+    qint64 ctime;
+    std::shared_ptr<const ParsedFile> parsed;
+};
+
+QMutex cacheMutex;
+std::vector<CacheEntry> cache; // most recently used first
+
+bool sameFile(const CacheEntry& e, const struct stat& st)
+{
+    return e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size && e.mtime == nanoseconds(st.st_mtim)
+           && e.ctime == nanoseconds(st.st_ctim);
 }
 
-QString cleanValue(QString v)
+void forget(const QByteArray& path)
 {
-    v = v.trimmed();
-    if (v.size() >= 2) {
-        const QChar first = v.front();
-        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && v.back() == first)
-            v = v.mid(1, v.size() - 2);
-    }
-    return v;
+    QMutexLocker locker(&cacheMutex);
+    cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const CacheEntry& e) { return e.path == path; }),
+                cache.end());
 }
 
-// The first `limit` characters, counting a surrogate pair as one character so that
-// a cut never splits one.
-QString capCharacters(const QString& s, int limit)
+// The file parsed, or null when it is missing or unreadable.
+std::shared_ptr<const ParsedFile> load(const QString& file)
 {
-    int chars = 0;
-    int i = 0;
-    while (i < s.size() && chars < limit) {
-        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        ++chars;
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0) {
+        QMutexLocker locker(&cacheMutex);
+        for (auto it = cache.begin(); it != cache.end(); ++it) {
+            if (it->path == path && sameFile(*it, st)) {
+                std::rotate(cache.begin(), it, it + 1);
+                return cache.front().parsed;
+            }
+        }
     }
-    return s.left(i);
+
+    timespec before {};
+    clock_gettime(CLOCK_REALTIME, &before);
+    QByteArray bytes;
+    if (readFile(path, &bytes, &st) != FileStatus::Ok)
+        return nullptr;
+    auto parsed = std::make_shared<const ParsedFile>(std::move(bytes));
+
+    const qint64 settled = nanoseconds(before) - kSettledNs;
+    QMutexLocker locker(&cacheMutex);
+    cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const CacheEntry& e) { return e.path == path; }),
+                cache.end());
+    if (nanoseconds(st.st_mtim) < settled) {
+        cache.insert(cache.begin(), CacheEntry{path, st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
+                                               nanoseconds(st.st_ctim), parsed});
+        qint64 total = 0;
+        size_t keep = 0;
+        while (keep < cache.size() && keep < kCacheFiles && total + cache[keep].parsed->size() <= kCacheBytes)
+            total += cache[keep++].parsed->size();
+        cache.resize(std::max<size_t>(keep, 1));
+    }
+    return parsed;
 }
 
 bool lookup(const QString& section, const QString& key, const QString& file, QString* value)
 {
-    bool exists = false;
-    const QStringList lines = readLines(file, &exists);
-    if (!exists)
-        return false;
-    bool inSection = false;
-    bool seenSection = false;
-    for (const QString& line : lines) {
-        const QString name = sectionName(line);
-        if (!name.isNull()) {
-            // Only the first section of a name counts: a later one of the same name
-            // is never searched.
-            if (inSection)
-                return false;
-            inSection = !seenSection && name.compare(section, Qt::CaseInsensitive) == 0;
-            seenSection = seenSection || inSection;
-            continue;
-        }
-        if (!inSection)
-            continue;
-        QString k, v;
-        if (splitKey(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0) {
-            *value = cleanValue(v);
-            return true;
+    const auto parsed = load(file);
+    return parsed && parsed->lookup(section, key, value);
+}
+
+// ---- writing ----------------------------------------------------------------
+
+bool hasLineBreak(QByteArrayView ending)
+{
+    return ending.endsWith('\n');
+}
+
+// The file's bytes with Key in Section set to Value; see WriteINI.
+QByteArray withKey(const QByteArray& old, const QString& section, const QString& key, const QString& value)
+{
+    std::vector<IniLine::Span> lines;
+    IniLine::forEachLine(old, [&](const IniLine::Span& s) { lines.push_back(s); });
+    auto text = [&](size_t i) { return IniLine::decode(QByteArrayView(old).sliced(lines[i].start, lines[i].length)); };
+    auto ending = [&](size_t i) {
+        return QByteArrayView(old).sliced(lines[i].start + lines[i].length, lines[i].endingLength);
+    };
+
+    // New lines end as the file's lines do; a file without line breaks yet gets CR LF.
+    QByteArray lineEnd = "\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (hasLineBreak(ending(i))) {
+            lineEnd = ending(i).toByteArray();
+            break;
         }
     }
-    return false;
+
+    size_t sectionStart = lines.size(); // the header of the first matching section
+    size_t sectionEnd = lines.size();   // one past its last line
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString t = text(i);
+        const IniLine::Parsed p = IniLine::parse(t);
+        if (p.kind != IniLine::Kind::Section)
+            continue;
+        if (sectionStart < lines.size()) {
+            sectionEnd = i;
+            break;
+        }
+        if (p.name.compare(section, Qt::CaseInsensitive) == 0)
+            sectionStart = i;
+    }
+
+    // A line that ends the file without a line break gets one before anything
+    // follows it (a lone CR there becomes CR LF).
+    auto breakAfter = [&](size_t i) -> QByteArray {
+        if (hasLineBreak(ending(i)))
+            return QByteArray();
+        return ending(i) == QByteArrayView("\r") ? QByteArray("\n") : lineEnd;
+    };
+
+    if (sectionStart == lines.size()) {
+        QByteArray out = old;
+        if (!lines.empty())
+            out += breakAfter(lines.size() - 1);
+        out += '[' + section.toUtf8() + ']' + lineEnd + (key + QLatin1Char('=') + value).toUtf8() + lineEnd;
+        return out;
+    }
+
+    size_t lastContent = sectionStart;
+    for (size_t i = sectionStart + 1; i < sectionEnd; ++i) {
+        const QString t = text(i);
+        const IniLine::Parsed p = IniLine::parse(t);
+        if (p.kind == IniLine::Kind::Key && p.name.compare(key, Qt::CaseInsensitive) == 0) {
+            // The key keeps its spelling; the line is written anew, in UTF-8, with
+            // no blanks around "=", and keeps its line ending.
+            const QByteArray changed = (p.name.toString() + QLatin1Char('=') + value).toUtf8();
+            QByteArray out;
+            out.reserve(old.size() + changed.size());
+            out += QByteArrayView(old).first(lines[i].start);
+            out += changed;
+            out += QByteArrayView(old).sliced(lines[i].start + lines[i].length);
+            return out;
+        }
+        if (!t.trimmed().isEmpty())
+            lastContent = i;
+    }
+
+    // A new key goes after the section's last line of content, before any blank
+    // lines that part it from the next section.
+    const qsizetype at = lines[lastContent].next();
+    const QByteArray before = breakAfter(lastContent);
+    const QByteArray added = (key + QLatin1Char('=') + value).toUtf8();
+    const QByteArray addedEnd = before.isEmpty() ? ending(lastContent).toByteArray() : lineEnd;
+    QByteArray out;
+    out.reserve(old.size() + before.size() + added.size() + addedEnd.size());
+    out += QByteArrayView(old).first(at);
+    out += before;
+    out += added;
+    out += addedEnd;
+    out += QByteArrayView(old).sliced(at);
+    return out;
+}
+
+bool writeAll(int fd, const QByteArray& data, off_t offset)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.constData() + done, size_t(data.size() - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Rewrites the file where it stands. Used only where a replacement could not keep
+// the file's owner (another user's file that our group may write); a failure part
+// way puts the old bytes back as far as the disk allows.
+bool rewriteInPlace(const QByteArray& path, const QByteArray& data, const QByteArray& old)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        ok = writeAll(fd, data, 0) && ::ftruncate(fd, off_t(data.size())) == 0 && ::fdatasync(fd) == 0;
+        if (!ok) {
+            writeAll(fd, old, 0);
+            (void)::ftruncate(fd, off_t(old.size()));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Puts data in place of path through a temporary file beside it, so the file is
+// either wholly old or wholly new at any moment. The new file takes the old one's
+// owner, group and mode (a new file: read and write for its owner, read for all).
+bool replaceFile(const QByteArray& path, const QByteArray& data, const struct stat* old, const QByteArray& oldBytes)
+{
+    QByteArray tmpl = path + ".XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto discard = [&] {
+        ::close(fd);
+        ::unlink(tmpl.constData());
+        return false;
+    };
+    if (old) {
+        struct stat mine {};
+        if (fstat(fd, &mine) != 0)
+            return discard();
+        if ((mine.st_uid != old->st_uid || mine.st_gid != old->st_gid)
+            && ::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Another user's file that we may write: replacing it would make it ours.
+            discard();
+            return rewriteInPlace(path, data, oldBytes);
+        }
+        if (::fchmod(fd, old->st_mode & 07777) != 0)
+            return discard();
+    } else if (::fchmod(fd, 0644) != 0) {
+        return discard();
+    }
+    if (!writeAll(fd, data, 0) || ::fdatasync(fd) != 0)
+        return discard();
+    if (::close(fd) != 0) {
+        ::unlink(tmpl.constData());
+        return false;
+    }
+    if (::rename(tmpl.constData(), path.constData()) != 0) {
+        ::unlink(tmpl.constData());
+        return false;
+    }
+    return true;
+}
+
+// The file a path leads to through any symbolic links, so that a write replaces the
+// file and leaves the link in place.
+QString linkTarget(const QString& file)
+{
+    QFileInfo info(file);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
 }
 
 } // namespace
@@ -124,7 +442,7 @@ QString ReadINI(const QString& Section, const QString& Key, const QString& Defau
     QString value;
     if (!lookup(Section, Key, File, &value))
         value = Default;
-    return capCharacters(value, kIniValueLimit);
+    return IniLine::capCharacters(value, kIniValueLimit);
 }
 
 bool ReadINIWhole(const QString& Section, const QString& Key, const QString& File, QString* value)
@@ -134,78 +452,35 @@ bool ReadINIWhole(const QString& Section, const QString& Key, const QString& Fil
 
 bool WriteINI(const QString& Section, const QString& Key, const QString& Value, const QString& File)
 {
-    const QFileInfo info(File);
-    if (!info.dir().exists())
+    if (!QFileInfo(File).dir().exists())
         return false;
+    const QString target = linkTarget(File);
+    const QByteArray path = QFile::encodeName(target);
+
+    FileLock lock(target + QStringLiteral(".lock"));
+    if (!lock.lock(kLockLimit))
+        return false;
+
+    QByteArray old;
+    struct stat st {};
+    const FileStatus status = readFile(path, &old, &st);
+    // A file we cannot read is never replaced: its other lines would be lost.
+    if (status == FileStatus::Unreadable)
+        return false;
+    const bool exists = status == FileStatus::Ok;
     // A read-only file stays as it is, also for root, who could otherwise replace it
     // through the rename below.
-    if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
+    if (exists && (!(st.st_mode & S_IWUSR) || ::access(path.constData(), W_OK) != 0))
         return false;
 
-    QLockFile lock(File + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(kLockWaitMs))
+    const QByteArray updated = withKey(old, Section, Key, Value);
+    if (exists && updated == old)
+        return true;
+    // A file grown past the limit would no longer be read at all.
+    if (updated.size() > kIniFileLimit)
         return false;
-
-    bool exists = false;
-    QStringList lines = readLines(File, &exists);
-    const QString newLine = Key + QLatin1Char('=') + Value;
-
-    int sectionStart = -1; // index of the header of the first matching section
-    int sectionEnd = -1;   // index one past its last line
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString name = sectionName(lines.at(i));
-        if (name.isNull())
-            continue;
-        if (sectionStart >= 0) {
-            sectionEnd = i;
-            break;
-        }
-        if (name.compare(Section, Qt::CaseInsensitive) == 0)
-            sectionStart = i;
-    }
-    if (sectionStart >= 0 && sectionEnd < 0)
-        sectionEnd = lines.size();
-
-    if (sectionStart < 0) {
-        lines << (QLatin1Char('[') + Section + QLatin1Char(']')) << newLine;
-    } else {
-        int keyLine = -1;
-        int lastContent = sectionStart;
-        for (int i = sectionStart + 1; i < sectionEnd; ++i) {
-            QString k;
-            if (splitKey(lines.at(i), &k, nullptr) && k.compare(Key, Qt::CaseInsensitive) == 0) {
-                keyLine = i;
-                break;
-            }
-            if (!lines.at(i).trimmed().isEmpty())
-                lastContent = i;
-        }
-        if (keyLine >= 0)
-            lines[keyLine] = newLine;
-        else // after the section's last line of content, before any blank lines
-            lines.insert(lastContent + 1, newLine);
-    }
-
-    // Unbuffered, so that a short write shows in write()'s count instead of being
-    // lost inside commit().
-    QSaveFile out(File);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    QByteArray data;
-    for (const QString& l : lines) {
-        data += l.toUtf8();
-        data += "\r\n";
-    }
-    if (out.write(data) != data.size())
-        return false;
-    if (!out.commit())
-        return false;
-    if (!exists) {
-        // A new file takes the usual permissions rather than QSaveFile's private ones,
-        // since every program of the suite and the user's editor read it.
-        QFile::setPermissions(File, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                        | QFileDevice::ReadOther);
-    }
-    return true;
+    const bool ok = replaceFile(path, updated, exists ? &st : nullptr, old);
+    forget(QFile::encodeName(File));
+    forget(path);
+    return ok;
 }

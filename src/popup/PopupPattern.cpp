@@ -1,5 +1,8 @@
 #include "popup/PopupPattern.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 PopupPattern::PopupPattern(const QString& pattern)
     : m_pattern(pattern)
 {
@@ -94,6 +97,68 @@ void PopupPattern::compile()
         if (t.kind != Token::Star)
             ++m_fixedLength;
     }
+
+    // The pieces between the first and the last asterisk. Runs of asterisks are one
+    // token, so every piece holds at least one token.
+    size_t p = 0;
+    while (p < m_tokens.size() && m_tokens[p].kind != Token::Star)
+        ++p;
+    size_t last = m_tokens.size();
+    while (last > p && m_tokens[last - 1].kind != Token::Star)
+        --last;
+    while (p < last) {
+        ++p; // the asterisk
+        Segment seg;
+        seg.first = p;
+        while (p < last && m_tokens[p].kind != Token::Star)
+            ++p;
+        seg.length = p - seg.first;
+        if (seg.length > 0) {
+            compileSegment(seg);
+            m_segments.push_back(std::move(seg));
+        }
+    }
+}
+
+void PopupPattern::compileSegment(Segment& s) const
+{
+    const Token* tok = m_tokens.data() + s.first;
+    const size_t m = s.length;
+    s.literal = std::all_of(tok, tok + m, [](const Token& t) { return t.kind == Token::Literal; });
+    if (s.literal) {
+        s.failure.assign(m, 0);
+        for (size_t i = 1, k = 0; i < m; ++i) {
+            while (k > 0 && tok[i].ch != tok[k].ch)
+                k = size_t(s.failure[k - 1]);
+            if (tok[i].ch == tok[k].ch)
+                ++k;
+            s.failure[i] = int(k);
+        }
+        return;
+    }
+    s.words = int((m + 63) / 64);
+    s.ascii.assign(size_t(128) * size_t(s.words), 0);
+    for (size_t i = 0; i < m; ++i) {
+        for (char16_t c = 0; c < 128; ++c) {
+            if (accepts(tok[i], c))
+                s.ascii[size_t(c) * size_t(s.words) + i / 64] |= quint64(1) << (i % 64);
+        }
+    }
+    // Above 127 only the characters the piece names can tell positions apart: the
+    // codes between two neighbouring edges are accepted by the same positions.
+    for (size_t i = 0; i < m; ++i) {
+        if (tok[i].kind == Token::Literal && tok[i].ch >= 128) {
+            s.bounds.push_back(tok[i].ch);
+            s.bounds.push_back(char32_t(tok[i].ch) + 1);
+        } else if (tok[i].kind == Token::Set) {
+            for (const auto& r : m_sets[size_t(tok[i].set)].ranges) {
+                s.bounds.push_back(r.first);
+                s.bounds.push_back(char32_t(r.second) + 1);
+            }
+        }
+    }
+    std::sort(s.bounds.begin(), s.bounds.end());
+    s.bounds.erase(std::unique(s.bounds.begin(), s.bounds.end()), s.bounds.end());
 }
 
 bool PopupPattern::accepts(const Token& t, char16_t c) const
@@ -138,29 +203,87 @@ bool PopupPattern::matchTokens(const QString& address) const
             return false;
     }
 
-    // Between them the tokens start and end with an asterisk. On a mismatch it is
-    // enough to let the last asterisk seen take one character more and retry from
-    // there: an earlier asterisk could not place the rest anywhere the last one
-    // cannot. So the cost stays below (address length) x (pattern length).
+    // Between them the tokens start and end with an asterisk. Placing each piece at
+    // its leftmost place after the one before leaves the most room for the rest, so
+    // one pass along the address settles the match.
     qsizetype i = qsizetype(head);
-    size_t p = head;
-    size_t starP = head;
-    qsizetype starI = i;
-    while (i < end) {
-        if (p < tail && tok[p].kind == Token::Star) {
-            starP = p++;
-            starI = i;
-        } else if (p < tail && accepts(tok[p], a[i])) {
-            ++i;
-            ++p;
-        } else {
-            p = starP + 1;
-            i = ++starI;
-        }
+    for (const Segment& s : m_segments) {
+        i = find(s, a, i, end);
+        if (i < 0)
+            return false;
     }
-    while (p < tail && tok[p].kind == Token::Star)
-        ++p;
-    return p == tail;
+    return true;
+}
+
+// The end of the leftmost place of the piece in a[from, end), or -1.
+qsizetype PopupPattern::find(const Segment& s, const char16_t* a, qsizetype from, qsizetype end) const
+{
+    if (end - from < qsizetype(s.length))
+        return -1;
+    return s.literal ? findLiteral(s, a, from, end) : findBitParallel(s, a, from, end);
+}
+
+qsizetype PopupPattern::findLiteral(const Segment& s, const char16_t* a, qsizetype from, qsizetype end) const
+{
+    const Token* tok = m_tokens.data() + s.first;
+    const size_t m = s.length;
+    size_t k = 0;
+    for (qsizetype i = from; i < end; ++i) {
+        while (k > 0 && a[i] != tok[k].ch)
+            k = size_t(s.failure[k - 1]);
+        if (a[i] == tok[k].ch && ++k == m)
+            return i + 1;
+    }
+    return -1;
+}
+
+qsizetype PopupPattern::findBitParallel(const Segment& s, const char16_t* a, qsizetype from, qsizetype end) const
+{
+    const Token* tok = m_tokens.data() + s.first;
+    const int words = s.words;
+    const int lastWord = words - 1;
+    const quint64 lastBit = quint64(1) << ((s.length - 1) % 64);
+
+    // Bit i of the state is set when the i + 1 characters before the current one
+    // match the piece's first i + 1 tokens. Only the words up to the highest set
+    // bit need work, which keeps ordinary addresses at a word or two per character.
+    std::vector<quint64> state(size_t(words), 0);
+    int active = 0;
+
+    // Masks of characters above 127, by the span between edges they fall in, made
+    // when an address first holds such a character.
+    std::unordered_map<size_t, std::vector<quint64>> high;
+    auto highMask = [&](char16_t c) -> const quint64* {
+        const size_t span = size_t(std::upper_bound(s.bounds.begin(), s.bounds.end(), char32_t(c)) - s.bounds.begin());
+        auto it = high.find(span);
+        if (it == high.end()) {
+            std::vector<quint64> mask(size_t(words), 0);
+            for (size_t i = 0; i < s.length; ++i) {
+                if (accepts(tok[i], c))
+                    mask[i / 64] |= quint64(1) << (i % 64);
+            }
+            it = high.emplace(span, std::move(mask)).first;
+        }
+        return it->second.data();
+    };
+
+    for (qsizetype i = from; i < end; ++i) {
+        const char16_t c = a[i];
+        const quint64* mask = c < 128 ? s.ascii.data() + size_t(c) * size_t(words) : highMask(c);
+        const int limit = std::min(active + 1, words);
+        quint64 carry = 1; // a match may start at every character
+        for (int w = 0; w < limit; ++w) {
+            const quint64 d = state[size_t(w)];
+            state[size_t(w)] = ((d << 1) | carry) & mask[w];
+            carry = d >> 63;
+        }
+        active = limit;
+        while (active > 0 && state[size_t(active - 1)] == 0)
+            --active;
+        if (active == words && (state[size_t(lastWord)] & lastBit))
+            return i + 1;
+    }
+    return -1;
 }
 
 PopupPattern::Result PopupPattern::match(const QString& address) const

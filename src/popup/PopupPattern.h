@@ -18,9 +18,13 @@
 // "[z-a]", is not well formed. Callers treat such a pattern as a match, so a broken
 // entry errs on the side of blocking rather than silently letting everything through.
 //
-// Matching never backtracks more than to the last asterisk seen, so its cost is at
-// worst the address length times the pattern length, however many asterisks the
-// pattern holds.
+// Matching takes time linear in the address length for a given pattern, whatever
+// the address: a page can build addresses of megabytes, and the test runs on the
+// interface thread. The pattern is cut at its asterisks into pieces of fixed
+// length, and each piece is placed at its leftmost place after the one before
+// (which is always right for such pieces); a piece of plain characters is found
+// with a Knuth-Morris-Pratt search, one with wildcards or lists by a bit-parallel
+// search that keeps all partial matches of the piece as bits of a few machine words.
 
 #include <QString>
 
@@ -61,9 +65,24 @@ private:
         int set = -1;     // Set: index into m_sets
     };
 
+    // The tokens between two asterisks, found in an address as one block.
+    struct Segment {
+        size_t first = 0;             // index of its first token
+        size_t length = 0;            // tokens, each taking one character
+        bool literal = true;          // only plain characters: searched by KMP
+        std::vector<int> failure;     // KMP: longest proper border of each prefix
+        int words = 0;                // bit-parallel: 64-bit words per state
+        std::vector<quint64> ascii;   // bit-parallel: positions accepting each code below 128
+        std::vector<char32_t> bounds; // bit-parallel: edges of the codes above 127 that differ
+    };
+
     void compile();
+    void compileSegment(Segment& s) const;
     bool accepts(const Token& t, char16_t c) const;
     bool matchTokens(const QString& address) const;
+    qsizetype find(const Segment& s, const char16_t* a, qsizetype from, qsizetype end) const;
+    qsizetype findLiteral(const Segment& s, const char16_t* a, qsizetype from, qsizetype end) const;
+    qsizetype findBitParallel(const Segment& s, const char16_t* a, qsizetype from, qsizetype end) const;
 
     QString m_pattern;
     bool m_wellFormed = true;
@@ -71,4 +90,5 @@ private:
     int m_fixedLength = 0;  // characters every match needs (all tokens but stars)
     std::vector<Token> m_tokens;
     std::vector<CharSet> m_sets;
+    std::vector<Segment> m_segments; // between the first and the last asterisk, in order
 };

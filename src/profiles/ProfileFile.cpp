@@ -1,6 +1,7 @@
 #include "profiles/ProfileFile.h"
 
 #include "core/ErrorText.h"
+#include "core/IniLine.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
 
@@ -20,46 +21,6 @@ const QString kCountKey = QStringLiteral("Count");
 const QString kUrlKey = QStringLiteral("URL");
 
 constexpr int kOverflow = 6;
-
-// The lines below are read exactly as ReadINI reads them (section headers, the
-// first "=" splitting key from value, blanks and one pair of quotes around a
-// value), so that a profile means the same here as through ReadINI.
-
-// The name of a section header line, or a null view for any other line.
-QStringView sectionName(QStringView line)
-{
-    const QStringView t = line.trimmed();
-    if (!t.startsWith(u'['))
-        return QStringView();
-    if (t.size() >= 2 && t.endsWith(u']'))
-        return t.mid(1, t.size() - 2).trimmed();
-    const qsizetype close = t.indexOf(u']');
-    if (close > 0)
-        return t.mid(1, close - 1).trimmed();
-    return QStringView();
-}
-
-QStringView cleanValue(QStringView v)
-{
-    v = v.trimmed();
-    if (v.size() >= 2) {
-        const QChar first = v.front();
-        if ((first == u'"' || first == u'\'') && v.back() == first)
-            v = v.mid(1, v.size() - 2);
-    }
-    return v;
-}
-
-QString capCharacters(QStringView s, int limit)
-{
-    qsizetype chars = 0;
-    qsizetype i = 0;
-    while (i < s.size() && chars < limit) {
-        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
-        ++chars;
-    }
-    return s.left(i).toString();
-}
 
 // The number k of a key spelt "URL" + k, k written in decimal without leading
 // zeros as the writer spells it; 0 for every other key. Numbers beyond any count
@@ -84,7 +45,7 @@ qint64 urlKeyNumber(QStringView key)
 
 struct UrlLine {
     qint64 k;
-    QStringView value;
+    QString value;
 };
 
 } // namespace
@@ -94,58 +55,48 @@ ProfileFile::ProfileFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return; // no file: a count of 0
-    const QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
     f.close();
 
+    // Lines are read by the same line parser as ReadINI's, so a profile means the
+    // same here as through ReadINI; the values found are kept as text until the count
+    // says which of them count.
     enum class In { Other, Urls, Count };
     In in = In::Other;
     bool urlSectionSeen = false;
     bool countSectionSeen = false;
     bool countFound = false;
-    QStringView countValue;
+    QString countValue;
     std::vector<UrlLine> urls;
 
-    const QStringView all(text);
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf(u'\n', start);
-        if (end < 0)
-            end = all.size();
-        QStringView line = all.mid(start, end - start);
-        start = end + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-
-        const QStringView name = sectionName(line);
-        if (!name.isNull()) {
+    IniLine::forEachLine(bytes, [&](const IniLine::Span& span) {
+        const QString line = IniLine::decode(QByteArrayView(bytes).sliced(span.start, span.length));
+        const IniLine::Parsed p = IniLine::parse(line);
+        if (p.kind == IniLine::Kind::Section) {
             // Only the first section of each name is searched, as ReadINI does.
             in = In::Other;
-            if (!urlSectionSeen && name.compare(kUrlSection, Qt::CaseInsensitive) == 0) {
+            if (!urlSectionSeen && p.name.compare(kUrlSection, Qt::CaseInsensitive) == 0) {
                 in = In::Urls;
                 urlSectionSeen = true;
-            } else if (!countSectionSeen && name.compare(kCountSection, Qt::CaseInsensitive) == 0) {
+            } else if (!countSectionSeen && p.name.compare(kCountSection, Qt::CaseInsensitive) == 0) {
                 in = In::Count;
                 countSectionSeen = true;
             }
-            continue;
+            return;
         }
-        if (in == In::Other)
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QStringView key = line.left(eq).trimmed();
+        if (in == In::Other || p.kind != IniLine::Kind::Key)
+            return;
         if (in == In::Count) {
-            if (!countFound && key.compare(kCountKey, Qt::CaseInsensitive) == 0) {
+            if (!countFound && p.name.compare(kCountKey, Qt::CaseInsensitive) == 0) {
                 countFound = true;
-                countValue = line.mid(eq + 1);
+                countValue = IniLine::cleanValue(p.value).toString();
             }
-        } else if (const qint64 k = urlKeyNumber(key)) {
-            urls.push_back(UrlLine{k, line.mid(eq + 1)});
+        } else if (const qint64 k = urlKeyNumber(p.name)) {
+            urls.push_back(UrlLine{k, IniLine::cleanValue(p.value).toString()});
         }
-    }
+    });
 
-    const QString countText = countFound ? capCharacters(cleanValue(countValue), kIniValueLimit)
+    const QString countText = countFound ? IniLine::capCharacters(countValue, kIniValueLimit)
                                          : QStringLiteral("0");
     if (const auto whole = ToWholeNumber(countText)) {
         m_count = *whole;
@@ -170,9 +121,8 @@ ProfileFile::ProfileFile(const QString& path)
         if (u.k == previous)
             continue;
         previous = u.k;
-        const QStringView value = cleanValue(u.value);
-        if (!value.isEmpty())
-            m_addresses << value.toString();
+        if (!u.value.isEmpty())
+            m_addresses << u.value;
     }
 }
 

@@ -124,6 +124,11 @@ TEST(ProfileFileReading, AgreesWithReadINI)
         "[ Profile_URLS ] trailing\r\n  URL1  =  'quoted'  \r\n[URL_Count]\r\nCount= 1.5 \r\n",     // rounds to 2
         "[URL_Count]\r\nCount=2\r\nCount=9\r\n[URL_Count]\r\nCount=7\r\n[Profile_URLS]\r\nURL2==x=\r\nURL1=\"\"\r\n",
         "URL1=outside\r\n[Profile_URLS\r\nURL1=bad header\r\n[Profile_URLS]\r\nURL1=inside\r\n[URL_Count]\r\nCount=2.5\r\n",
+        // 8-bit text (Windows-1252) beside UTF-8, line by line.
+        "[Profile_URLS]\r\nURL1=http://caf\xe9/\x80\r\nURL2=http://caf\xc3\xa9/\r\n[URL_Count]\r\nCount=2\r\n",
+        // Comment-like and header-like text inside values, and an empty header.
+        "[Profile_URLS]\r\nURL1=http://a/;x=1#y\r\nURL2=[x]=\"q\"\r\n[]\r\nURL3=after empty header\r\n"
+        "[URL_Count]\r\nCount=3\r\n",
     };
     int index = 0;
     for (const QByteArray& content : files) {
@@ -147,6 +152,28 @@ TEST(ProfileFileReading, AgreesWithReadINI)
         EXPECT_EQ(profile.count(), *count);
         EXPECT_EQ(profile.addresses(), expected);
     }
+}
+
+// Addresses come back whole as they were saved, whatever characters they hold.
+TEST(ProfileFileReading, AddressesRoundTripWhole)
+{
+    TempProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("Profiles/round.cvp"));
+    const QStringList addresses{
+        QStringLiteral("http://127.0.0.1/a;b=c?d=e;f"),
+        QStringLiteral("http://127.0.0.1/\"quoted\"/'single'"),
+        QStringLiteral("http://127.0.0.1/[section]#frag=1"),
+        QStringLiteral("http://127.0.0.1/==="),
+        QString::fromUtf8("http://127.0.0.1/caf\u00e9/\u20ac/\U0001F600"),
+        QStringLiteral("http://127.0.0.1/long?q=") + QString(5000, QLatin1Char('x')),
+    };
+    ASSERT_TRUE(ProfileFile::write(path, addresses, ProfileFile::EmptyAddresses::Write));
+    const ProfileFile profile(path);
+    ASSERT_TRUE(profile.countConverts());
+    EXPECT_EQ(profile.addresses(), addresses);
+    QString viaIni;
+    ASSERT_TRUE(ReadINIWhole(QStringLiteral("Profile_URLS"), QStringLiteral("URL1"), path, &viaIni));
+    EXPECT_EQ(viaIni, addresses.first());
 }
 
 TEST(ProfileSave, WritesExactlyTheLinesAndReopensInOrder)
