@@ -1,6 +1,13 @@
 #include "core/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace {
 QString& overrideFolder()
@@ -22,13 +29,56 @@ void SetProgramFolder(const QString& folder)
     overrideFolder() = folder;
 }
 
-QString DataFolder() { return ProgramFolder() + QStringLiteral("/AppData"); }
-QString SettingsPath() { return ProgramFolder() + QStringLiteral("/AppData/Settings.ini"); }
-QString LanguagesFolder() { return ProgramFolder() + QStringLiteral("/AppData/Languages"); }
-QString PopupURLsPath() { return ProgramFolder() + QStringLiteral("/AppData/PopupURLs.txt"); }
-QString SearchEnginesPath() { return ProgramFolder() + QStringLiteral("/AppData/SearchEngines.ini"); }
-QString StartSoundPath() { return ProgramFolder() + QStringLiteral("/AppData/Drums.wav"); }
-QString LogoPath() { return ProgramFolder() + QStringLiteral("/AppData/Logo.jpg"); }
-QString DonatePagePath() { return ProgramFolder() + QStringLiteral("/AppData/Donate.html"); }
-QString ProfilesFolder() { return ProgramFolder() + QStringLiteral("/Profiles/"); }
+namespace {
+
+// Copies every file of the template folder that the user folder lacks. Existing
+// files, changed or not, stay as the user has them.
+void fillFrom(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        // The install's own record of what it shipped is no user data.
+        if (QFileInfo::exists(target) || it.fileName() == QLatin1String(".shipped"))
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFile::copy(source, target))
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+    }
+}
+
+} // namespace
+
+QString UserFolder()
+{
+    const QString program = ProgramFolder();
+    // access() asks the question the way the kernel will answer it for this user.
+    if (::access(QFile::encodeName(program).constData(), W_OK) == 0)
+        return program;
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString user = base + QStringLiteral("/Corvane");
+    // Once per program folder and run: the template is fixed while we run.
+    static QString filledFor;
+    if (filledFor != program) {
+        fillFrom(program + QStringLiteral("/AppData"), user + QStringLiteral("/AppData"));
+        fillFrom(program + QStringLiteral("/Profiles"), user + QStringLiteral("/Profiles"));
+        QDir().mkpath(user + QStringLiteral("/Profiles"));
+        filledFor = program;
+    }
+    return user;
+}
+
+QString DataFolder() { return UserFolder() + QStringLiteral("/AppData"); }
+QString SettingsPath() { return DataFolder() + QStringLiteral("/Settings.ini"); }
+QString LanguagesFolder() { return DataFolder() + QStringLiteral("/Languages"); }
+QString PopupURLsPath() { return DataFolder() + QStringLiteral("/PopupURLs.txt"); }
+QString SearchEnginesPath() { return DataFolder() + QStringLiteral("/SearchEngines.ini"); }
+QString StartSoundPath() { return DataFolder() + QStringLiteral("/Drums.wav"); }
+QString LogoPath() { return DataFolder() + QStringLiteral("/Logo.jpg"); }
+QString DonatePagePath() { return DataFolder() + QStringLiteral("/Donate.html"); }
+QString ProfilesFolder() { return UserFolder() + QStringLiteral("/Profiles/"); }
 QString UpdaterProgramPath() { return ProgramFolder() + QStringLiteral("/CorvaneUpdater"); }

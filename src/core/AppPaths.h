@@ -1,7 +1,10 @@
 #pragma once
 // Where the suite keeps its files. Every program is installed side by side in one
-// program folder; the data folder "AppData" and the profiles folder sit below it.
-// Paths are built by appending to the program folder, as every program expects.
+// program folder. The data folder "AppData" and the profiles folder "Profiles" sit
+// below the user folder: the program folder itself when the user may write it (the
+// build tree, a portable copy), otherwise $XDG_DATA_HOME/Corvane, filled from the
+// program folder's own AppData and Profiles (the installed template) with every
+// file the user does not have yet. A user's file is never replaced.
 
 #include <QString>
 
@@ -11,13 +14,16 @@ QString ProgramFolder();
 // An empty text returns to the executable's folder.
 void SetProgramFolder(const QString& folder);
 
-QString DataFolder();          // program folder + "/AppData"
-QString SettingsPath();        // program folder + "/AppData/Settings.ini"
-QString LanguagesFolder();     // program folder + "/AppData/Languages"
-QString PopupURLsPath();       // program folder + "/AppData/PopupURLs.txt"
-QString SearchEnginesPath();   // program folder + "/AppData/SearchEngines.ini"
-QString StartSoundPath();      // program folder + "/AppData/Drums.wav"
-QString LogoPath();            // program folder + "/AppData/Logo.jpg"
-QString DonatePagePath();      // program folder + "/AppData/Donate.html"
-QString ProfilesFolder();      // program folder + "/Profiles/"
+// The folder holding AppData and Profiles (see above). Made and filled on first use.
+QString UserFolder();
+
+QString DataFolder();          // user folder + "/AppData"
+QString SettingsPath();        // user folder + "/AppData/Settings.ini"
+QString LanguagesFolder();     // user folder + "/AppData/Languages"
+QString PopupURLsPath();       // user folder + "/AppData/PopupURLs.txt"
+QString SearchEnginesPath();   // user folder + "/AppData/SearchEngines.ini"
+QString StartSoundPath();      // user folder + "/AppData/Drums.wav"
+QString LogoPath();            // user folder + "/AppData/Logo.jpg"
+QString DonatePagePath();      // user folder + "/AppData/Donate.html"
+QString ProfilesFolder();      // user folder + "/Profiles/"
 QString UpdaterProgramPath();  // program folder + "/CorvaneUpdater"
