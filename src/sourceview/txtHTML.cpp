@@ -180,7 +180,10 @@ QString txtHTML::Text() const
 
 void txtHTML::setText(const QString& text)
 {
-    m_edit->setPlainText(toDocumentBreaks(text));
+    // The document's own setPlainText: the edit control's would give the new text the
+    // colour the caret had.
+    m_edit->document()->setPlainText(toDocumentBreaks(text));
+    m_edit->setCurrentCharFormat(QTextCharFormat());
     HighlightAll();
 }
 
@@ -393,7 +396,7 @@ void txtHTML::Highlight_Selected()
 
 void txtHTML::Un_Highlight()
 {
-    m_edit->setPlainText(toDocumentBreaks(plainText()));
+    m_edit->document()->setPlainText(toDocumentBreaks(plainText()));
     m_edit->setCurrentCharFormat(QTextCharFormat());
 }
 
