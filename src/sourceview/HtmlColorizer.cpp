@@ -312,6 +312,11 @@ QString ColorBody(const QString& selectionText)
     return ColorAttributes(ColorTags(MarkParagraphs(EscapeRtf(selectionText))), true);
 }
 
+QString DocumentRtf(const QString& rtfBefore, const QString& selectionText, const QString& rtfAfter)
+{
+    return Head() + rtfBefore + ColorBody(selectionText) + BodyEnd() + rtfAfter + Tail();
+}
+
 QList<Match> FindAll(const QString& pattern, const QString& text)
 {
     QList<Match> found;

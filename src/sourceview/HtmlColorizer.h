@@ -66,6 +66,10 @@ QString ColorAttributes(const QString& text, bool keepDelimiters = false);
 // The selection's plain text turned into the coloured body of the rebuilt document.
 QString ColorBody(const QString& selectionText);
 
+// The whole rebuilt document: head, the RTF of the text before the selection, the
+// coloured selection, the text colour again, the RTF of the text after it, tail.
+QString DocumentRtf(const QString& rtfBefore, const QString& selectionText, const QString& rtfAfter);
+
 struct Match {
     int FirstIndex;
     int Length;

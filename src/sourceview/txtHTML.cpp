@@ -338,9 +338,7 @@ void txtHTML::ColorHTML()
     const QString before = RtfWriter::rangeRtf(*doc, 0, from);
     const QString after = RtfWriter::rangeRtf(*doc, to, documentEnd);
     const QString selected = plainText().mid(s, n);
-    const QString rtf = Head() + before + ColorBody(selected) + BodyEnd() + after + Tail();
-
-    StyledText rebuilt = RtfReader::parse(rtf);
+    StyledText rebuilt = RtfReader::parse(DocumentRtf(before, selected, after));
     // The tail's two "\par" close the document: they stand for the control's own
     // final paragraph mark, not for text. Read as line breaks they would add empty
     // lines at the end on every colouring.
