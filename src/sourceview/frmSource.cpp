@@ -114,7 +114,6 @@ QPointer<frmSource> frmSource::ShowSource(const QString& text)
     viewer->txtHTML1->setSelStart(0);
     viewer->show();
     viewer->activateWindow();
-    viewer->raise();
     viewer->txtHTML1->setFocus();
     QCoreApplication::processEvents();
     return viewer;
