@@ -2,7 +2,7 @@
 // ordinary page and for pages built to make the colouring patterns backtrack (a tag
 // of 500,000 attribute-like characters without "=", a comment that never closes,
 // 100,000 "=" signs between tags). The text pipeline alone is measured too, with the
-// one-pass scanners and, on the ordinary page, with the plain regular expressions.
+// one-pass scanners and with the plain regular expressions.
 //
 //   bench_sourceview --write-pages=DIR   writes the four pages as DIR/<name>.html
 //   (bench/sourceview-vs-pygments.sh uses it to feed pygmentize the same files).
@@ -193,7 +193,7 @@ QString longTagPage()
     QString tag = QStringLiteral("<div");
     while (tag.size() < 500000)
         tag += QStringLiteral(" data-x:y.z_1");
-    return filledWith(tag + QStringLiteral(">\r\n"), false);
+    return filledWith(tag + QStringLiteral(">\r\n"), true);
 }
 
 QString openCommentPage()
@@ -257,12 +257,11 @@ void BM_ColorBody(benchmark::State& state)
     state.SetLabel(kPages[state.range(0)].name);
 }
 
-// The same steps with the plain regular expressions, on the ordinary page only: on
-// the adversarial pages they backtrack for hours.
+// The same steps with the plain regular expressions.
 void BM_PlainPatterns(benchmark::State& state)
 {
     using namespace HtmlColorizer;
-    const QString& page = ordinaryPage();
+    const QString page = kPages[state.range(0)].make();
     for (auto _ : state) {
         QString body = ReplaceText(kEscapePattern, kEscapeReplacement, page);
         body = ReplaceText(kParagraphPattern, kParagraphReplacement, body);
@@ -272,8 +271,75 @@ void BM_PlainPatterns(benchmark::State& state)
         benchmark::DoNotOptimize(FindAll(kBetweenTagsPattern, page).size());
         benchmark::DoNotOptimize(FindAll(kCommentPattern, page).size());
     }
-    state.SetLabel("ordinary");
+    state.SetLabel(kPages[state.range(0)].name);
 }
+
+// Where the plain patterns grow with the square of the input and the scanners do not:
+// many starts that each search to the end of the text (each shape carries at its end
+// the character every match needs, or the engine gives up at once). PCRE2's JIT stays
+// linear on these; run with QT_ENABLE_REGEXP_JIT=0 to see the interpreter Qt falls back
+// to where there is no JIT (seconds at 25 KB, minutes at 100 KB).
+struct Shape {
+    const char* name;
+    const char* unit;
+    int step; // 0 tags, 1 attributes, 2 text between tags, 3 comments
+};
+const Shape kShapes[] = {
+    {"'<!--' without '-->'", "<!--", 3},
+    {"'>=' and no '=' before a '<'", ">=", 2},
+    {"names without '='", " a-b", 1},
+};
+
+QString shapeText(const Shape& shape, int size)
+{
+    QString text = QString::fromLatin1(shape.unit).repeated(size / int(std::strlen(shape.unit)));
+    switch (shape.step) {
+    case 1: return text + QStringLiteral("><p x=1>");
+    case 2: return text + QStringLiteral("><");
+    default: return text + QStringLiteral(">");
+    }
+}
+
+void BM_StepPlain(benchmark::State& state)
+{
+    using namespace HtmlColorizer;
+    const Shape& shape = kShapes[state.range(0)];
+    const QString text = shapeText(shape, int(state.range(1)));
+    for (auto _ : state) {
+        switch (shape.step) {
+        case 0: benchmark::DoNotOptimize(ReplaceText(kTagPattern, kTagReplacement, text).size()); break;
+        case 1: benchmark::DoNotOptimize(ReplaceText(kAttributePattern, kAttributeReplacement, text).size()); break;
+        case 2: benchmark::DoNotOptimize(FindAll(kBetweenTagsPattern, text).size()); break;
+        default: benchmark::DoNotOptimize(FindAll(kCommentPattern, text).size()); break;
+        }
+    }
+    state.SetLabel(shape.name);
+}
+
+void BM_StepScanner(benchmark::State& state)
+{
+    using namespace HtmlColorizer;
+    const Shape& shape = kShapes[state.range(0)];
+    const QString text = shapeText(shape, int(state.range(1)));
+    for (auto _ : state) {
+        switch (shape.step) {
+        case 0: benchmark::DoNotOptimize(ColorTags(text).size()); break;
+        case 1: benchmark::DoNotOptimize(ColorAttributes(text).size()); break;
+        case 2: benchmark::DoNotOptimize(BetweenTags(text).size()); break;
+        default: benchmark::DoNotOptimize(Comments(text).size()); break;
+        }
+    }
+    state.SetLabel(shape.name);
+}
+
+void shapeArgs(benchmark::internal::Benchmark* b)
+{
+    for (int shape = 0; shape < int(std::size(kShapes)); ++shape)
+        for (int size : {25000, 50000, 100000})
+            b->Args({shape, size});
+}
+BENCHMARK(BM_StepPlain)->Apply(shapeArgs)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepScanner)->Apply(shapeArgs)->Unit(benchmark::kMillisecond);
 
 void pageArgs(benchmark::internal::Benchmark* b)
 {
@@ -285,7 +351,7 @@ void pageArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_HighlightAll)->Apply(pageArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ColorBody)->Apply(pageArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainPatterns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPatterns)->Apply(pageArgs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -6,10 +6,11 @@
 //
 // Every substitution has a plain regular-expression form (ReplaceText with the
 // pattern below) and a hand-written scanner that gives the same output in one pass.
-// The scanners exist because a page can hold a tag of half a million attribute-like
-// characters or thousands of "<!--" that never close: the regular expressions then
-// backtrack quadratically and colouring a page would take hours. The reference test
-// runs both forms on many generated inputs.
+// The plain patterns backtrack on pages with many starts that each search to the end
+// (">=>=>=...", " a-b a-b..." in a tag without "="): PCRE2's JIT copes with the shapes
+// we know, but its interpreter, which Qt uses wherever the JIT is unavailable, needs
+// minutes for 100 KB of them and hours for a megabyte. The scanners take one pass
+// whatever the engine. The reference test runs both forms on many generated inputs.
 
 #include <QList>
 #include <QString>
