@@ -1,0 +1,95 @@
+#include "sourceview/StyledText.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+StyledText::StyledText()
+{
+    m_palette.append(QColor());
+}
+
+quint16 StyledText::paletteIndex(const QColor& color)
+{
+    if (!color.isValid())
+        return 0;
+    const qsizetype at = m_palette.indexOf(color);
+    if (at >= 0)
+        return quint16(at);
+    m_palette.append(color);
+    return quint16(m_palette.size() - 1);
+}
+
+void StyledText::reserve(int size)
+{
+    m_text.reserve(size);
+    m_colors.reserve(size);
+}
+
+void StyledText::append(const QString& s, quint16 colorIndex)
+{
+    m_text.append(s);
+    m_colors.insert(m_colors.size(), s.size(), colorIndex);
+}
+
+void StyledText::setColor(int from, int length, const QColor& color)
+{
+    const quint16 index = paletteIndex(color);
+    const int end = std::min(from + length, size());
+    for (int i = std::max(from, 0); i < end; ++i)
+        m_colors[i] = index;
+}
+
+void StyledText::chop(int count)
+{
+    count = std::min(count, size());
+    m_text.chop(count);
+    m_colors.resize(m_colors.size() - count);
+}
+
+StyledText StyledText::fromDocument(const QTextDocument& document, int from, int to)
+{
+    StyledText out;
+    out.reserve(std::max(0, to - from));
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            if (start >= end)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const quint16 color = format.hasProperty(QTextFormat::ForegroundBrush)
+                ? out.paletteIndex(format.foreground().color())
+                : 0;
+            out.append(fragment.text().mid(start - fragment.position(), end - start), color);
+        }
+        // The block's separator, when it lies inside the range and is not the
+        // document's own last one.
+        const int separator = block.position() + block.length() - 1;
+        if (separator >= from && separator < to && block.next().isValid())
+            out.append(QLatin1Char('\n'), 0);
+    }
+    return out;
+}
+
+void StyledText::toDocument(QTextDocument& document) const
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    const int n = size();
+    int runStart = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (i < n && m_colors[i] == m_colors[runStart])
+            continue;
+        QTextCharFormat format;
+        const QColor& color = m_palette.at(m_colors[runStart]);
+        if (color.isValid())
+            format.setForeground(color);
+        cursor.insertText(m_text.mid(runStart, i - runStart), format);
+        runStart = i;
+    }
+    cursor.endEditBlock();
+}

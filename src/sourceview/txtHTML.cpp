@@ -1,0 +1,494 @@
+#include "sourceview/txtHTML.h"
+
+#include "core/ErrorText.h"
+#include "dialogs/MessageBox.h"
+#include "sourceview/HtmlColorizer.h"
+#include "sourceview/HtmlEdit.h"
+#include "sourceview/RtfReader.h"
+#include "sourceview/RtfWriter.h"
+#include "sourceview/StyledText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace HtmlColorizer;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Any line break the outside world hands us becomes the document's own.
+QString toDocumentBreaks(QString text)
+{
+    text.replace(kCrLf, QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+QString toCrLf(QString text)
+{
+    return text.replace(QLatin1Char('\n'), kCrLf);
+}
+
+// Offsets in a CR LF text turned into offsets of the same text with one-character
+// breaks, for offsets that only grow.
+class BreakCounter
+{
+public:
+    explicit BreakCounter(const QString& text) : m_text(text) {}
+    int toDocument(int offset)
+    {
+        while (m_scanned + 1 < offset) {
+            if (m_text[m_scanned] == QLatin1Char('\r') && m_text[m_scanned + 1] == QLatin1Char('\n'))
+                ++m_breaks;
+            ++m_scanned;
+        }
+        return offset - m_breaks;
+    }
+
+private:
+    const QString& m_text;
+    int m_scanned = 0;
+    int m_breaks = 0;
+};
+
+} // namespace
+
+txtHTML::txtHTML(QWidget* parent)
+    : QWidget(parent)
+    , m_edit(new HtmlEdit(this))
+{
+    setObjectName(QStringLiteral("txtHTML"));
+    m_edit->setObjectName(QStringLiteral("rtfHTML"));
+    m_edit->setAcceptRichText(false);
+    m_edit->setLineWrapMode(QTextEdit::NoWrap);
+    m_edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The five colours are drawn on white whatever the desktop theme, so they stay
+    // readable.
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    m_edit->setPalette(palette);
+    setFocusProxy(m_edit);
+
+    m_edit->onKeyPress = [this](QKeyEvent* e) { return livePress(e); };
+    m_edit->onKeyRelease = [this](QKeyEvent* e) { liveRelease(e); };
+    m_edit->onEditKey = [this](HtmlEdit::EditKey key) {
+        switch (key) {
+        case HtmlEdit::EditKey::Undo: Undo(); break;
+        case HtmlEdit::EditKey::Cut: Cut(); break;
+        case HtmlEdit::EditKey::Copy: Copy(); break;
+        case HtmlEdit::EditKey::Paste: Paste(); break;
+        case HtmlEdit::EditKey::SelectAll: SelectAll(); break;
+        case HtmlEdit::EditKey::None: break;
+        }
+    };
+    m_edit->onMouseRelease = [this](Qt::MouseButton button) {
+        if (button == Qt::RightButton)
+            emit RightClick();
+        else if (button == Qt::LeftButton)
+            emit LeftClick();
+    };
+    m_edit->onFileDrop = [this](const QString& path) {
+        if (!path.isEmpty())
+            emit DropFile(path);
+    };
+    m_edit->onTextDrop = [this](const QString& text) { replaceSelection(text); };
+    connect(m_edit, &QTextEdit::textChanged, this, &txtHTML::Change);
+}
+
+txtHTML::~txtHTML() = default;
+
+QColor txtHTML::RoleColor(int index)
+{
+    const quint32 value = kColors[qBound(0, index, 4)];
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+void txtHTML::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_edit->setGeometry(rect());
+}
+
+// --- positions -------------------------------------------------------------------
+
+int txtHTML::toDocument(int plainPos) const
+{
+    const QTextDocument* doc = m_edit->document();
+    if (plainPos <= 0)
+        return 0;
+    // Block k starts at plain position (its document position + k): each earlier
+    // line break is one character longer in the plain text.
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= plainPos)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return std::min(plainPos - lo, doc->characterCount() - 1);
+}
+
+int txtHTML::toPlain(int documentPos) const
+{
+    return documentPos + m_edit->document()->findBlock(documentPos).blockNumber();
+}
+
+QString txtHTML::plainText() const
+{
+    return toCrLf(m_edit->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+}
+
+void txtHTML::select(int start, int length)
+{
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(toDocument(start));
+    cursor.setPosition(toDocument(start + std::max(length, 0)), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+}
+
+void txtHTML::replaceSelection(const QString& text)
+{
+    m_edit->insertPlainText(toDocumentBreaks(text));
+}
+
+void txtHTML::setInsertionColor(int index)
+{
+    m_edit->setTextColor(RoleColor(index));
+}
+
+// --- properties ------------------------------------------------------------------
+
+QString txtHTML::Text() const
+{
+    return plainText();
+}
+
+void txtHTML::setText(const QString& text)
+{
+    // The document's own setPlainText: the edit control's would give the new text the
+    // colour the caret had.
+    m_edit->document()->setPlainText(toDocumentBreaks(text));
+    m_edit->setCurrentCharFormat(QTextCharFormat());
+    HighlightAll();
+}
+
+QString txtHTML::SelText() const
+{
+    return toCrLf(m_edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+}
+
+void txtHTML::setSelText(const QString& text)
+{
+    const int start = SelStart();
+    replaceSelection(text);
+    const int length = int(toCrLf(toDocumentBreaks(text)).size());
+    select(start, length);
+    Highlight_Selected();
+    select(start + length, 0);
+}
+
+int txtHTML::SelStart() const
+{
+    return toPlain(m_edit->textCursor().selectionStart());
+}
+
+void txtHTML::setSelStart(int start)
+{
+    select(start, 0);
+}
+
+int txtHTML::SelLength() const
+{
+    const QTextCursor cursor = m_edit->textCursor();
+    return toPlain(cursor.selectionEnd()) - toPlain(cursor.selectionStart());
+}
+
+void txtHTML::setSelLength(int length)
+{
+    select(SelStart(), length);
+}
+
+quintptr txtHTML::hWnd() const
+{
+    return reinterpret_cast<quintptr>(m_edit);
+}
+
+// --- editing ---------------------------------------------------------------------
+
+bool txtHTML::CanUndo() const
+{
+    return m_edit->document()->isUndoAvailable();
+}
+
+bool txtHTML::Undo()
+{
+    if (!CanUndo())
+        return false;
+    m_edit->undo();
+    return true;
+}
+
+void txtHTML::Cut()
+{
+    if (SelText().isEmpty())
+        return;
+    Copy();
+    replaceSelection(QString());
+}
+
+void txtHTML::Copy()
+{
+    const QString selected = SelText();
+    if (selected.isEmpty())
+        return;
+    // Plain text only, with this desktop's line breaks.
+    auto* data = new QMimeData;
+    data->setText(toDocumentBreaks(selected));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void txtHTML::Paste()
+{
+    replaceSelection(QApplication::clipboard()->text());
+    select(0, int(plainText().size()));
+    ColorHTML();
+    setSelStart(1);
+}
+
+void txtHTML::SelectAll()
+{
+    select(0, int(plainText().size()));
+    m_edit->setFocus();
+}
+
+void txtHTML::Delete()
+{
+    replaceSelection(QString());
+}
+
+bool txtHTML::OpenFile(const QString& strFilNavn)
+{
+    QFile file(strFilNavn);
+    if (!file.exists()) {
+        MessageBox::showError(this, ErrorNumbers::FileNotFound, QStringLiteral("File not found"));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageBox::showError(this, ErrorNumbers::PathFileAccess, QStringLiteral("Path/File access error"));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    // Pages are mostly UTF-8; one that is not is read as Latin-1 so that no byte is lost.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    setText(text);
+    return true;
+}
+
+bool txtHTML::SaveFile(const QString& strFilNavn)
+{
+    QSaveFile file(strFilNavn);
+    if (!file.open(QIODevice::WriteOnly) || file.write(plainText().toUtf8()) < 0 || !file.commit()) {
+        MessageBox::showError(this, ErrorNumbers::PathFileAccess, QStringLiteral("Path/File access error"));
+        return false;
+    }
+    return true;
+}
+
+// --- batch colouring -------------------------------------------------------------
+
+QString txtHTML::fcnGetRTFColor(const QVariant& Color)
+{
+    return HtmlColorizer::fcnGetRTFColor(Color);
+}
+
+QString txtHTML::ReplaceText(const QString& patrn, const QString& replStr, const QString& textStr)
+{
+    return HtmlColorizer::ReplaceText(patrn, replStr, textStr);
+}
+
+void txtHTML::ColorHTML()
+{
+    const int s = SelStart();
+    const int n = SelLength();
+    if (n < 1)
+        return;
+    QTextDocument* doc = m_edit->document();
+    const int documentEnd = doc->characterCount() - 1;
+    const int from = toDocument(s);
+    const int to = toDocument(s + n);
+
+    const QString before = RtfWriter::rangeRtf(*doc, 0, from);
+    const QString after = RtfWriter::rangeRtf(*doc, to, documentEnd);
+    const QString selected = plainText().mid(s, n);
+    StyledText rebuilt = RtfReader::parse(DocumentRtf(before, selected, after));
+    // The tail's two "\par" close the document: they stand for the control's own
+    // final paragraph mark, not for text. Read as line breaks they would add empty
+    // lines at the end on every colouring.
+    int extra = rebuilt.size() - documentEnd;
+    while (extra-- > 0 && rebuilt.size() > 0 && rebuilt.text().back() == QLatin1Char('\n'))
+        rebuilt.chop(1);
+
+    // The selection's text as rebuilt, and the two passes on it.
+    const QString t = toCrLf(rebuilt.text().mid(from, to - from));
+    BreakCounter breaks(t);
+    int lastStart = s, lastLength = n;
+    for (const Match& m : BetweenTags(t)) {
+        const int a = from + breaks.toDocument(m.FirstIndex + 1);
+        const int b = from + breaks.toDocument(m.FirstIndex + m.Length - 1);
+        rebuilt.setColor(a, b - a, RoleColor(TextColor));
+        lastStart = s + m.FirstIndex + 1;
+        lastLength = m.Length - 2;
+    }
+    BreakCounter commentBreaks(t);
+    for (const Match& m : Comments(t)) {
+        const int a = from + commentBreaks.toDocument(m.FirstIndex);
+        const int b = from + commentBreaks.toDocument(m.FirstIndex + m.Length);
+        rebuilt.setColor(a, b - a, RoleColor(CommentColor));
+        lastStart = s + m.FirstIndex;
+        lastLength = m.Length;
+    }
+
+    // Setting the whole document is not an edit the user can undo, as with any
+    // control whose whole content is replaced.
+    doc->setUndoRedoEnabled(false);
+    rebuilt.toDocument(*doc);
+    doc->setUndoRedoEnabled(true);
+    select(lastStart, lastLength);
+}
+
+void txtHTML::HighlightAll()
+{
+    select(0, int(plainText().size()));
+    ColorHTML();
+    setSelStart(int(plainText().size()));
+}
+
+void txtHTML::Highlight_Selected()
+{
+    const bool hadFocus = m_edit->hasFocus();
+    m_edit->hide();
+    ColorHTML();
+    setSelLength(0);
+    m_edit->show();
+    if (hadFocus)
+        m_edit->setFocus();
+}
+
+void txtHTML::Un_Highlight()
+{
+    m_edit->document()->setPlainText(toDocumentBreaks(plainText()));
+    m_edit->setCurrentCharFormat(QTextCharFormat());
+}
+
+// --- live colouring --------------------------------------------------------------
+
+int txtHTML::lastBefore(const QString& what, int documentPos) const
+{
+    const QTextDocument* doc = m_edit->document();
+    QTextBlock block = doc->findBlock(documentPos);
+    bool first = true;
+    for (; block.isValid(); block = block.previous()) {
+        const QString text = block.text();
+        const int upTo = first ? documentPos - block.position() : int(text.size());
+        first = false;
+        if (upTo < what.size())
+            continue;
+        const int at = int(text.lastIndexOf(what, upTo - what.size()));
+        if (at >= 0)
+            return block.position() + at;
+    }
+    return -1;
+}
+
+bool txtHTML::livePress(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (event->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
+        const int start = SelStart();
+        const QString selected = SelText();
+        if (selected.isEmpty()) {
+            replaceSelection(QStringLiteral("\t"));
+        } else {
+            QString indented = QLatin1Char('\t') + selected;
+            indented.replace(kCrLf, QStringLiteral("\r\n\t"));
+            replaceSelection(indented);
+            select(start, int(indented.size()));
+        }
+        return true;
+    }
+    const QString typed = event->text();
+    if (typed.size() != 1 || !typed[0].isPrint() || (mods & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar ch = typed[0];
+    const int caret = m_edit->textCursor().selectionStart();
+    if (caret < 0 || caret > m_edit->document()->characterCount() - 1)
+        return false;
+
+    // Inside a comment: the comment colour goes on.
+    if (caret > 0 && lastBefore(QStringLiteral("<!--"), caret) > lastBefore(QStringLiteral("-->"), caret))
+        return false;
+    if (ch == QLatin1Char('<'))
+        setInsertionColor(TagColor);
+    const bool insideTag = caret > 0 && lastBefore(QStringLiteral("<"), caret) > lastBefore(QStringLiteral(">"), caret);
+    if (!insideTag)
+        return false;
+
+    if (ch == QLatin1Char('-') && toPlain(caret) >= 3) {
+        const int plainCaret = toPlain(caret);
+        if (plainText().mid(plainCaret - 3, 3) == QLatin1String("<!-")) {
+            select(plainCaret - 3, 3);
+            setInsertionColor(CommentColor);
+        }
+        select(plainCaret, 0);
+    }
+    if (ch == QLatin1Char(' ')) {
+        // Inside a quoted value: the last '"' before the caret opens a value, that is
+        // the last "=" lies before it and, before the quote, no quote follows the last "=".
+        const int quote = lastBefore(QStringLiteral("\""), caret);
+        const int equals = lastBefore(QStringLiteral("="), caret);
+        bool quoted = false;
+        if (quote >= 0 && equals < quote)
+            quoted = lastBefore(QStringLiteral("\""), quote) < lastBefore(QStringLiteral("="), quote);
+        setInsertionColor(quoted ? AttributeValueColor : AttributeNameColor);
+        return false;
+    }
+    if (ch == QLatin1Char('=')) {
+        m_edit->insertPlainText(QStringLiteral("="));
+        setInsertionColor(AttributeValueColor);
+        return true;
+    }
+    if (ch == QLatin1Char('>')) {
+        setInsertionColor(TagColor);
+        m_edit->insertPlainText(QStringLiteral(">"));
+        setInsertionColor(TextColor);
+        return true;
+    }
+    return false;
+}
+
+void txtHTML::liveRelease(QKeyEvent* event)
+{
+    // The key that carries "." and ">", released with Shift alone: a tag or comment
+    // just ended, so the text colour follows.
+    if ((event->key() == Qt::Key_Period || event->key() == Qt::Key_Greater)
+        && event->modifiers() == Qt::ShiftModifier)
+        setInsertionColor(TextColor);
+}
