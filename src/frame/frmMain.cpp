@@ -18,7 +18,9 @@
 #include "favorites/FavoritesBar.h"
 #include "favorites/FavoritesExchange.h"
 #include "favorites/LinksToolbar.h"
+#include "platform/Sound.h"
 #include "search/SearchBar.h"
+#include "sourceview/frmSource.h"
 #include "controls/CoolBar.h"
 #include "profiles/ProfileCommands.h"
 #include "controls/TabStrip.h"
@@ -114,6 +116,18 @@ frmMain::frmMain(QWidget* parent)
 
     m_fileDialog = new CommonDialog;
     wireFavorites();
+    // View > Document HTML: the page as the engine holds it now, in a viewer of its own.
+    connect(m_menu->mnuViewDocumentHTML, &QAction::triggered, this, [this] {
+        frmBrowser* active = ActiveBrowser();
+        if (!active)
+            return;
+        WebBrowser* browser = active->brwWebBrowser();
+        if (browser->Busy() || browser->LocationURL().isEmpty()) {
+            Sound::beep();
+            return;
+        }
+        browser->DocumentSource([](const QString& text) { frmSource::ShowSource(text); });
+    });
     m_commands = new CommandSet(this, this);
     connect(m_menu->mnuFileProfiles, &QAction::triggered, this, [this] { OpenProfiles(*m_fileDialog, this, *this); });
     connect(m_menu->mnuFileProfilesSave, &QAction::triggered, this, [this] {
@@ -428,6 +442,7 @@ void frmMain::CloseAll()
         w->showMinimized();
         w->close();
     }
+    frmSource::CloseAll();
     // The program's other windows (source viewers, the splash, dialogs) go too.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w != this && w->isVisible() && w->objectName().startsWith(QLatin1String("frm"))) {
@@ -770,6 +785,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     // The recent searches are kept at program end, when the bar was used this run.
     m_searchBar->SaveRecentSearches();
     SettingsFile.clear();
+    frmSource::CloseAll();
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         w->close();
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -2,7 +2,7 @@
 
 #include "controls/CommonDialog.h"
 #include "core/modSpecialFunctions.h"
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 #include "dialogs/frmAbout.h"
 #include "sourceview/txtHTML.h"
 
@@ -68,7 +68,7 @@ frmSource::frmSource(QWidget* parent)
 
     applyLanguage();
 
-    const QSize inner = DialogTwips::toPixels(8025, 5520, this);
+    const QSize inner = Twips::toPixels(8025, 5520, this);
     resize(inner.width(), inner.height() + menuBar()->sizeHint().height());
 
     connect(mnuFileOpen, &QAction::triggered, this, &frmSource::OpenSource);

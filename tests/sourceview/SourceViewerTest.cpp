@@ -21,7 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "dialogs/DialogTwips.h"
+#include "core/Twips.h"
 
 using namespace test_support;
 using sourceview_test::colours;
@@ -65,7 +65,7 @@ TEST_F(Viewer, WindowAndMenusAsDesigned)
 {
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Source Code Viewer"));
     EXPECT_EQ(viewer->centralWidget(), viewer->txtHTML1);
-    EXPECT_EQ(viewer->txtHTML1->size(), DialogTwips::toPixels(8025, 5520, viewer));
+    EXPECT_EQ(viewer->txtHTML1->size(), Twips::toPixels(8025, 5520, viewer));
     EXPECT_EQ(edit()->geometry(), viewer->txtHTML1->rect());
     EXPECT_EQ(viewer->parentWidget(), nullptr);
     EXPECT_FALSE(viewer->isModal());
