@@ -51,9 +51,11 @@ TEST_F(EngineFile, NamesDifferingOnlyInCaseShareOneAddress)
     ASSERT_EQ(engines.size(), 2);
     EXPECT_EQ(engines.at(0).url, engines.at(1).url);
 
-    // Saving them writes one key, which both names read back.
+    // Saving them writes one key, which both names read back; the key keeps the
+    // spelling it was first written with.
     ASSERT_TRUE(SearchEngineFile::save(file, engines, {}));
-    EXPECT_TRUE(content().contains("[Engine URLs]\r\nweb=https://w/?q=<SearchString>\r\n[RecentSearches]"));
+    EXPECT_TRUE(content().contains("[Engine URLs]\r\nWeb=https://w/?q=<SearchString>\r\n[RecentSearches]"))
+        << content().toStdString();
     EXPECT_EQ(SearchEngineFile::completeEngines(file), engines);
 }
 
