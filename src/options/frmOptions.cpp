@@ -138,15 +138,15 @@ void frmOptions::build()
     Frame1 = frame("Frame1", QString(), 3045, 570);
     lblLanguage = new QLabel(QStringLiteral("Interface Language:"), Frame1);
     lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
-    at(lblLanguage, 120, 165, 1815, 285);
+    at(lblLanguage, 120, 165, 2160, 285);
     cboLanguage = new QComboBox(Frame1);
     cboLanguage->setObjectName(QStringLiteral("cboLanguage"));
     cboLanguage->setEditable(false);
-    at(cboLanguage, 1980, 135, FormWidth - 240 - 1980 - 120, 315);
+    at(cboLanguage, 2340, 135, FormWidth - 240 - 2340 - 120, 315);
     lblLanguage->setBuddy(cboLanguage);
 
     // Save, Cancel, Apply at the bottom right, left to right.
-    constexpr int commandWidth = 1095, commandTop = 3720;
+    constexpr int commandWidth = 1215, commandTop = 3720;
     cmdApply = button(this, "cmdApply", "&Apply", FormWidth - 120 - commandWidth, commandTop, commandWidth);
     cmdCancel = button(this, "cmdCancel", "&Cancel", FormWidth - 240 - 2 * commandWidth, commandTop, commandWidth);
     cmdSave = button(this, "cmdSave", "&Save", FormWidth - 360 - 3 * commandWidth, commandTop, commandWidth);
