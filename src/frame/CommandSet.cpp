@@ -4,6 +4,7 @@
 #include "popup/frmBlockedURLs.h"
 #include "browser/frmBrowser.h"
 #include "options/frmInternetOptions.h"
+#include "options/frmOptions.h"
 #include "controls/brwURL.h"
 #include "core/AppPaths.h"
 #include "core/ErrorText.h"
@@ -336,6 +337,18 @@ void CommandSet::connectToolsMenu()
     }
     connect(f->menu().mnuToolsKillPopUps, &QAction::triggered, this,
             [f](bool on) { f->menu().btnPopupKiller->setChecked(on); });
+    connect(f->menu().mnuToolsOptions, &QAction::triggered, this, [f] {
+        frmOptions dialog(f->frameWindow());
+        frmBrowser* active = f->ActiveBrowser();
+        dialog.CurPURL = active ? active->brwWebBrowser()->LocationURL() : homeURL();
+        // Applying brings the check marks in line at once, while the dialog is still open.
+        connect(&dialog, &frmOptions::SettingsApplied, &dialog, [f](bool killPopups, bool maximizeCatcher) {
+            f->menu().mnuToolsKillPopUps->setChecked(killPopups);
+            f->menu().btnPopupKiller->setChecked(killPopups);
+            f->menu().mnuToolsMaximizeCatcher->setChecked(maximizeCatcher);
+        });
+        dialog.exec();
+    });
 }
 
 // ------------------------------------------------------------------------ Help

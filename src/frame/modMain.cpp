@@ -7,6 +7,7 @@
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
 #include "frame/frmMain.h"
+#include "options/frmOptions.h"
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ void Main(const QString& commandLine)
     Guarded([] { SettingsFile = SettingsPath(); });
     Guarded([] { CurrentLanguage = ReadINI("Options", "Language", "English", SettingsFile); });
     Guarded([&] { loadFrame(commandLine); });
+    // The options dialog runs this again after it stored a new language.
+    Guarded([] { frmOptions::SetMainProcedure([] { Main(); }); });
     Guarded([] {
         if (frmMain* f = frmMain::instance())
             f->ApplyLanguage();
