@@ -1,5 +1,6 @@
 #include "updater/frmUpdate.h"
 
+#include "updater/UpdateDescription.h"
 #include "core/AppPaths.h"
 #include "core/ErrorText.h"
 #include "core/modSpecialFunctions.h"
@@ -280,12 +281,8 @@ void frmUpdate::checkSteps()
     file.close();
     removeDownload(descriptionPath); // read once; nothing else needs it
 
-    // Plain text search, first occurrence of each tag, case-sensitive.
-    const QString open = QStringLiteral("<Program_Version>"), close = QStringLiteral("</Program_Version>");
-    const qsizetype p = document.indexOf(open);
-    const qsizetype e = document.indexOf(close);
-    const qsizetype s = p + open.size();
-    const QString available = p < 0 || e <= s ? QString() : document.mid(s, e - s).trimmed();
+    const UpdateDescription description = ParseUpdateDescription(document);
+    const QString available = description.version;
     if (available.isEmpty()) {
         MessageBox::show(this, text("msgProcessingError", QStringLiteral("Processing Error....")),
                          MessageBox::Buttons::OK, MessageBox::Icon::None, windowTitle());
@@ -310,16 +307,12 @@ void frmUpdate::checkSteps()
         this, versions + CrLf + CrLf + text("msgAskDownload", QStringLiteral("Would you like to download the update now?")),
         MessageBox::Buttons::YesNo, MessageBox::Icon::Question, text("msgAskDownloadTitle", QStringLiteral("Download Update?")));
     if (answer == MessageBox::Yes) {
-        const QString urlOpen = QStringLiteral("<Primary_Download_URL>"), urlClose = QStringLiteral("</Primary_Download_URL>");
-        const qsizetype q = document.indexOf(urlOpen);
-        const qsizetype e2 = document.indexOf(urlClose);
-        const qsizetype s2 = q + urlOpen.size();
-        if (q < 0 || e2 < 0 || e2 - s2 < 0) {
+        if (!description.hasPackageUrl) {
             // The address element is missing or closes before it opens.
             MessageBox::showError(this, 5, text("msgInvalidCall", QStringLiteral("Invalid procedure call or argument")));
             return;
         }
-        const QString packageUrl = document.mid(s2, e2 - s2).trimmed();
+        const QString packageUrl = description.packageUrl;
         if (!fetch(packageUrl, QString()))
             return;
         if (!m_downloadedPath.isEmpty())
