@@ -156,7 +156,11 @@ void CToolbar::unhook()
 void CToolbar::DestroyBandWindow()
 {
     unhook();
-    DestroyWindow(m_searchBox);
+    // The search box window is the inner box of the control that frmToolbar owns;
+    // destroying it would leave that control with a box that is gone. It goes back
+    // to its control instead, out of the band window that is destroyed next.
+    if (m_form && IsWindow(m_searchBox))
+        m_form->cboSearch->ReclaimInnerBox();
     DestroyWindow(m_band);
     m_searchBox = 0;
     m_band = 0;

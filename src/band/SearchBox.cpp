@@ -34,6 +34,16 @@ HWND SearchBox::hWnd()
     return RegisterComboWindow(comboBox(), notify, 0);
 }
 
+void SearchBox::ReclaimInnerBox()
+{
+    QComboBox* box = comboBox();
+    if (box->parentWidget() == this)
+        return;
+    box->hide();
+    box->setParent(this);
+    box->move(0, 0);
+}
+
 // The pointer numbers of the original control that have a Qt shape; the others
 // (0 default, 99 custom) leave the shape to the icon or the platform.
 void SearchBox::applyPointer()

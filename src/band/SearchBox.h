@@ -22,6 +22,11 @@ public:
     // a handle when it gains or loses the focus.
     HWND hWnd();
 
+    // Takes the inner box back from wherever its handle was moved (the band window),
+    // so that the window going away does not take the box with it: the control
+    // keeps using its inner box for as long as it lives.
+    void ReclaimInnerBox();
+
     int MousePointer() const { return m_mousePointer; }
     void SetMousePointer(int New_MousePointer);
     QPixmap MouseIcon() const { return m_mouseIcon; }
