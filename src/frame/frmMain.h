@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class BandHost;
 class brwURL;
 class CommandSet;
 class MainMenu;
@@ -99,6 +100,8 @@ public:
     // Every menu item and tool button, by its design name.
     MainMenu& menu() const override { return *m_menu; }
     QWidget* frameWindow() override { return this; }
+    // The bands registered for Corvane, offered in View > Tool Bar.
+    BandHost* Bands() const { return m_bandHost; }
 
     // --- commands of the window manager
     void CloseActive();
@@ -135,6 +138,7 @@ private:
     brwURL* m_address = nullptr;
     QLabel* m_pctIcon = nullptr;
     SearchBar* m_searchBar = nullptr;
+    BandHost* m_bandHost = nullptr;
     QWidget* m_favoritesBar = nullptr;
 
     MainMenu* m_menu = nullptr;
