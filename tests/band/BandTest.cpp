@@ -6,7 +6,7 @@
 #include "platform/com/Registry.h"
 #include "platform/com/ShellInterfaces.h"
 #include "platform/win/Toolbar.h"
-#include "support/Recorders.h"
+#include "BoxWatcher.h"
 #include "support/TempProgramFolder.h"
 #include "support/Wait.h"
 
@@ -24,7 +24,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using test_support::MessageBoxRecorder;
 using test_support::TempProgramFolder;
 
 // The band's own interface as a client knows it from the type library.
@@ -465,13 +464,13 @@ TEST_F(Band, EngineMenuSearchesWithTheChosenEngine)
                                   QStringLiteral("Three")}));
 
     // Nothing chosen yet: Enter complains.
-    MessageBoxRecorder boxes;
+    BoxWatcher boxes;
     edit->setText(QStringLiteral("a&b c"));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error: No Search Engine Selected!"));
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Corvane's Search Bar"));
-    EXPECT_EQ(boxes.shown()[0].icon, MessageBox::Icon::Information);
+    EXPECT_EQ(boxes.shown()[0].icon, QMessageBox::Information);
     EXPECT_TRUE(site.browser.navigated.isEmpty());
 
     // Choosing engine 3 checks it, stores its index and searches the encoded term
@@ -508,7 +507,7 @@ TEST_F(Band, StoredSelectionsOutsideTheMenuMeanNoEngine)
     writeEngines(kThreeEngines + "[Data]\r\nSearchSelection=4\r\n");
     auto band = sited();
     ASSERT_TRUE(band);
-    MessageBoxRecorder boxes;
+    BoxWatcher boxes;
     QLineEdit* edit = searchEdit(band);
     edit->setText(QStringLiteral("term"));
     QTest::keyClick(edit, Qt::Key_Return);
@@ -534,7 +533,7 @@ TEST_F(Band, PopupKillerCancelsNewWindowsWhileChecked)
     ASSERT_TRUE(later);
     EXPECT_FALSE(site.browser.newWindowCancelled());
 
-    MessageBoxRecorder boxes;
+    BoxWatcher boxes;
     onNextMenu([&](QMenu* menu) { menu->actions().at(4)->trigger(); }); // About
     later.as<_CToolbar>()->DropDown(1);
     ASSERT_EQ(boxes.shown().size(), 1);
@@ -545,4 +544,30 @@ TEST_F(Band, PopupKillerCancelsNewWindowsWhileChecked)
     later.as<_CToolbar>()->DropDown(1);
     EXPECT_EQ(site.browser.navigated.last(), QStringLiteral("http://www.corvane.example/"));
     later->CloseDW(0);
+}
+
+TEST_F(Band, StartsTheEngineListEditorBesideTheServerAndReportsItsAbsence)
+{
+    auto band = sited();
+    ASSERT_TRUE(band);
+    BoxWatcher boxes;
+    // No editor in the folder: the failure is reported, with the information icon.
+    onNextMenu([&](QMenu* menu) { menu->actions().at(2)->trigger(); });
+    band.as<_CToolbar>()->DropDown(1);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Error 53: "))) << qPrintable(boxes.shown()[0].text);
+    EXPECT_EQ(boxes.shown()[0].icon, QMessageBox::Information);
+
+    // An editor beside the server is started with no arguments.
+    const QString marker = m_folder.file(QStringLiteral("started.txt"));
+    m_folder.write(QStringLiteral("EngineListEditor"),
+                   "#!/bin/sh\necho \"args:$#\" > '" + marker.toUtf8() + "'\n");
+    QFile::setPermissions(m_folder.file(QStringLiteral("EngineListEditor")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    onNextMenu([&](QMenu* menu) { menu->actions().at(2)->trigger(); });
+    band.as<_CToolbar>()->DropDown(1);
+    ASSERT_TRUE(test_support::waitUntil([&] { return QFile(marker).size() > 0; }));
+    EXPECT_EQ(m_folder.read(QStringLiteral("started.txt")), QByteArray("args:0\n"));
+    EXPECT_EQ(boxes.shown().size(), 1);
+    band->CloseDW(0);
 }
