@@ -20,9 +20,11 @@ foreach(program IN LISTS corvane_programs)
     install(TARGETS ${program} RUNTIME DESTINATION .)
   endif()
 endforeach()
-if(TARGET CorvanesSearchBar)
-  install(TARGETS CorvanesSearchBar LIBRARY DESTINATION .)
-endif()
+foreach(library CorvanesSearchBar corvane_win)
+  if(TARGET ${library})
+    install(TARGETS ${library} LIBRARY DESTINATION .)
+  endif()
+endforeach()
 
 # The data template: shipped files come in, a file changed since the last install stays.
 install(CODE "execute_process(COMMAND \${CMAKE_COMMAND}

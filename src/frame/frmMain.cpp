@@ -1,6 +1,7 @@
 #include "frame/frmMain.h"
 
 #include "engine/WebBrowser.h"
+#include "bandhost/BandHost.h"
 #include "browser/frmBrowser.h"
 #include "popup/modPopup.h"
 #include "core/modSpecialFunctions.h"
@@ -73,6 +74,7 @@ frmMain::frmMain(QWidget* parent)
     buildMenus();
     buildToolbars();
     buildCoolBar();
+    m_bandHost = new BandHost(m_coolBar, m_menu->mnuViewToolBar, [this](const QString& a) { NavigateActive(a); }, this);
 
     // Side bars stand at the left of the browser windows; at most one shows.
     m_searchBar = new SearchBar;
@@ -258,7 +260,12 @@ void frmMain::buildCoolBar()
 
 // ---------------------------------------------------------------- BrowserHost
 
-bool frmMain::KillPopups() const { return m_menu->mnuToolsKillPopUps->isChecked(); }
+bool frmMain::KillPopups() const
+{
+    // Asked once for every window a page requests: the hosted bands hear of it too.
+    const bool bandCancelled = m_bandHost && m_bandHost->NewWindowCancelled();
+    return m_menu->mnuToolsKillPopUps->isChecked() || bandCancelled;
+}
 bool frmMain::SmartPopupKiller() const { return m_menu->mnuToolsSmartPopupKiller->isChecked(); }
 bool frmMain::MaximizeCatcher() const { return m_menu->mnuToolsMaximizeCatcher->isChecked(); }
 bool frmMain::SuppressScriptErrors() const { return m_menu->mnuToolsScriptErrorSuppress->isChecked(); }
@@ -782,6 +789,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     m_pctIcon->clear();
     ClearPopupURLs();
     SaveBandLayout();
+    m_bandHost->CloseAll();
     // The recent searches are kept at program end, when the bar was used this run.
     m_searchBar->SaveRecentSearches();
     SettingsFile.clear();

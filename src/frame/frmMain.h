@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class BandHost;
 class brwURL;
 class CommandSet;
 class MainMenu;
@@ -104,6 +105,8 @@ public:
     // Every menu item and tool button, by its design name.
     MainMenu& menu() const override { return *m_menu; }
     QWidget* frameWindow() override { return this; }
+    // The bands registered for Corvane, offered in View > Tool Bar.
+    BandHost* Bands() const { return m_bandHost; }
 
     // --- commands of the window manager
     void CloseActive();
@@ -144,6 +147,7 @@ private:
     SearchBar* m_searchBar = nullptr;
     FavoritesBar* m_favoritesBar = nullptr;
     class LinksToolbar* m_links = nullptr;
+    BandHost* m_bandHost = nullptr;
 
     MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;

@@ -1,0 +1,245 @@
+#include "platform/com/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Key {
+    QString path;
+    std::vector<std::pair<QString, QString>> values;
+};
+
+// The whole file in order: the order of keys and values survives a rewrite, so a
+// person reading the file finds what they wrote where they wrote it.
+using Tree = std::vector<Key>;
+
+QString normalise(QString path)
+{
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    return path;
+}
+
+bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool isBelow(const QString& path, const QString& key)
+{
+    return path.size() > key.size() && path.at(key.size()) == QLatin1Char('\\')
+        && samePath(path.left(key.size()), key);
+}
+
+// Values are one line each: a line break inside a value is written as "\n" and a
+// backslash as "\\", so that no value can start a section of its own.
+QString escape(const QString& v)
+{
+    QString out;
+    for (QChar c : v) {
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescape(const QString& v)
+{
+    QString out;
+    for (int i = 0; i < v.size(); ++i) {
+        if (v.at(i) == QLatin1Char('\\') && i + 1 < v.size()) {
+            const QChar n = v.at(++i);
+            out += n == QLatin1Char('n') ? QLatin1Char('\n') : n == QLatin1Char('r') ? QLatin1Char('\r') : n;
+        } else {
+            out += v.at(i);
+        }
+    }
+    return out;
+}
+
+Tree load()
+{
+    Tree tree;
+    QFile f(Registry::filePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return tree;
+    const QString text = QString::fromUtf8(f.readAll());
+    Key* current = nullptr;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            tree.push_back({normalise(line.mid(1, line.size() - 2)), {}});
+            current = &tree.back();
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (!current || eq < 0)
+            continue;
+        QString name = line.left(eq);
+        if (name == QLatin1String("@"))
+            name.clear();
+        current->values.emplace_back(name, unescape(line.mid(eq + 1)));
+    }
+    return tree;
+}
+
+bool save(const Tree& tree)
+{
+    QString text;
+    for (const Key& k : tree) {
+        text += QLatin1Char('[') + k.path + QStringLiteral("]\n");
+        for (const auto& [name, data] : k.values)
+            text += (name.isEmpty() ? QStringLiteral("@") : name) + QLatin1Char('=') + escape(data)
+                + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
+    QSaveFile f(Registry::filePath());
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+Key* find(Tree& tree, const QString& path)
+{
+    for (Key& k : tree)
+        if (samePath(k.path, path))
+            return &k;
+    return nullptr;
+}
+
+Key& ensure(Tree& tree, const QString& path)
+{
+    // Every key above it exists as well, as in any registry.
+    const int cut = path.lastIndexOf(QLatin1Char('\\'));
+    if (cut > 0)
+        ensure(tree, path.left(cut));
+    if (Key* k = find(tree, path))
+        return *k;
+    tree.push_back({path, {}});
+    return tree.back();
+}
+
+// Reads, changes and writes the file while holding its lock.
+bool modify(const std::function<void(Tree&)>& change)
+{
+    const QString path = Registry::filePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(10000))
+        return false;
+    Tree tree = load();
+    change(tree);
+    return save(tree);
+}
+
+} // namespace
+
+namespace Registry {
+
+QString filePath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Corvane/registry.ini");
+}
+
+std::optional<QString> value(const QString& key, const QString& name)
+{
+    Tree tree = load();
+    if (Key* k = find(tree, normalise(key)))
+        for (const auto& [n, data] : k->values)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return data;
+    return std::nullopt;
+}
+
+bool keyExists(const QString& key)
+{
+    Tree tree = load();
+    return find(tree, normalise(key)) != nullptr;
+}
+
+QStringList subKeys(const QString& key)
+{
+    const QString parent = normalise(key);
+    QStringList names;
+    for (const Key& k : load())
+        if (isBelow(k.path, parent)) {
+            const QString rest = k.path.mid(parent.size() + 1);
+            if (!rest.contains(QLatin1Char('\\')))
+                names << rest;
+        }
+    return names;
+}
+
+QStringList valueNames(const QString& key)
+{
+    QStringList names;
+    Tree tree = load();
+    if (Key* k = find(tree, normalise(key)))
+        for (const auto& v : k->values)
+            names << v.first;
+    return names;
+}
+
+bool setValue(const QString& key, const QString& name, const QString& data)
+{
+    const QString path = normalise(key);
+    if (path.isEmpty())
+        return false;
+    return modify([&](Tree& tree) {
+        Key& k = ensure(tree, path);
+        for (auto& v : k.values)
+            if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
+                v.second = data;
+                return;
+            }
+        k.values.emplace_back(name, data);
+    });
+}
+
+bool createKey(const QString& key)
+{
+    const QString path = normalise(key);
+    if (path.isEmpty())
+        return false;
+    return modify([&](Tree& tree) { ensure(tree, path); });
+}
+
+bool deleteKey(const QString& key)
+{
+    const QString path = normalise(key);
+    if (path.isEmpty())
+        return false;
+    return modify([&](Tree& tree) {
+        std::erase_if(tree, [&](const Key& k) { return samePath(k.path, path) || isBelow(k.path, path); });
+    });
+}
+
+bool deleteValue(const QString& key, const QString& name)
+{
+    const QString path = normalise(key);
+    return modify([&](Tree& tree) {
+        if (Key* k = find(tree, path))
+            std::erase_if(k->values, [&](const auto& v) { return v.first.compare(name, Qt::CaseInsensitive) == 0; });
+    });
+}
+
+} // namespace Registry
