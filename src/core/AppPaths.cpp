@@ -30,5 +30,6 @@ QString SearchEnginesPath() { return ProgramFolder() + QStringLiteral("/AppData/
 QString StartSoundPath() { return ProgramFolder() + QStringLiteral("/AppData/Drums.wav"); }
 QString LogoPath() { return ProgramFolder() + QStringLiteral("/AppData/Logo.jpg"); }
 QString DonatePagePath() { return ProgramFolder() + QStringLiteral("/AppData/Donate.html"); }
+QString StartPagePath() { return ProgramFolder() + QStringLiteral("/AppData/Start.html"); }
 QString ProfilesFolder() { return ProgramFolder() + QStringLiteral("/Profiles/"); }
 QString UpdaterProgramPath() { return ProgramFolder() + QStringLiteral("/CorvaneUpdater"); }
