@@ -49,6 +49,7 @@ WebBrowser::WebBrowser(QWidget* parent)
     });
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebBrowser::TitleChange);
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebBrowser::StatusTextChange);
+    connect(m_page, &QWebEnginePage::geometryChangeRequested, this, &WebBrowser::WindowSetRect);
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
         bool cancel = false;
         emit WindowClosing(cancel);
@@ -131,13 +132,8 @@ QWebEnginePage* WebBrowser::onCreateWindow()
 
 void WebBrowser::onScriptError(const QString& message, int line, const QString& source)
 {
-    if (m_silent)
-        return;
-    MessageBox::show(window(),
-                     QStringLiteral("An error has occurred in the script on this page.\r\n\r\nLine: %1\r\nError: %2\r\nURL: %3")
-                         .arg(line)
-                         .arg(message, source),
-                     MessageBox::Buttons::OK, MessageBox::Icon::Exclamation, QStringLiteral("Script Error"));
+    if (!m_silent)
+        emit ScriptError(message, line, source);
 }
 
 void WebBrowser::setPrivacyImpacted(bool impacted)

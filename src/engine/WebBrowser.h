@@ -26,14 +26,18 @@
 //   certificate error of that page, 0 otherwise.
 // - PrivacyImpactedStateChange(impacted): the profile refuses third-party cookies;
 //   true once the shown page tried to use one, false again at the next navigation.
-// - Silent: off, uncaught script exceptions of the page are shown in a message box
-//   with the message, the line and the address; on, nothing is shown.
+// - Silent: off, uncaught script exceptions of the page are raised as ScriptError
+//   (message, line, address) for the window to show; on, nothing is raised.
+// - WindowSetRect(rect): the page asked for a place and size of its own
+//   (QWebEnginePage::geometryChangeRequested: window.open with a width and height,
+//   resizeTo); rect's size is the size asked for the page.
 // - ExecWB / QueryStatusWB take the OLECMDID numbers below; QueryStatusWB gives 3
 //   (supported and enabled) only for commands that can run now.
 
 #include "engine/EngineCommands.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QWebEngineView>
@@ -98,6 +102,8 @@ signals:
     void SetSecureLockIcon(int SecureLockIcon);
     void PrivacyImpactedStateChange(bool bImpacted);
     void GotFocus();
+    void WindowSetRect(const QRect& Rect);
+    void ScriptError(const QString& Message, int Line, const QString& URL);
 
 private:
     bool onNavigationRequest(const QUrl& url, bool userTyped);
