@@ -13,8 +13,9 @@
 //   page, history moves, the first load of a window opened for a page). Sub-frame
 //   loads are not reported. Cancel refuses the navigation.
 // - Flags: 2 (no history) keeps the page out of the profile's visited links; 8 (no
-//   cache writes) switches the shared profile's HTTP cache off for the loads that
-//   follow. Both are the engine's nearest equivalents of the original flags.
+//   cache writes) sends the page's requests past the HTTP cache ("no-cache"), for
+//   the loads that follow. Both are the engine's nearest equivalents of the
+//   original flags.
 // - NewWindow2(ppDisp, Cancel): QWebEnginePage::createWindow. Cancel (or no control
 //   returned) suppresses the window; a returned control's page receives the load.
 // - NavigateComplete2: the page's address changed (the navigation was committed),
