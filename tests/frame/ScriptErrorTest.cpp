@@ -17,7 +17,7 @@ TEST_F(FrameTest, RepeatedScriptErrorsShowOneBoxPerLoadAndACountToClick)
     frame->NewBrowserWindow(server.url("/throws"), 2);
     frmBrowser* w = frame->BrowserWindows()[0];
     // Five errors thrown and reported.
-    ASSERT_TRUE(waitFor([&] { return w->ScriptErrorCount() >= 5; }, 10000)) << w->ScriptErrorCount();
+    ASSERT_TRUE(waitFor([&] { return w->ScriptErrorCount() >= 5; })) << w->ScriptErrorCount();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].title, "Script Error");
     EXPECT_TRUE(boxes.shown()[0].text.contains("tick 1")) << boxes.shown()[0].text.toStdString();
@@ -41,8 +41,8 @@ TEST_F(FrameTest, RepeatedScriptErrorsShowOneBoxPerLoadAndACountToClick)
 
     // A new load of the page may show one box again, and starts a new count.
     w->brwWebBrowser()->Refresh();
-    ASSERT_TRUE(waitFor([&] { return boxes.shown().size() == 3; }, 10000));
-    ASSERT_TRUE(waitFor([&] { return w->ScriptErrorCount() >= 3; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return boxes.shown().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return w->ScriptErrorCount() >= 3; }));
     EXPECT_EQ(boxes.shown().size(), 3);
     EXPECT_TRUE(boxes.shown()[2].text.contains("tick 1"));
 }
