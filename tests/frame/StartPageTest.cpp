@@ -50,11 +50,13 @@ TEST_F(StartPageTest, EveryWayToTheBuiltInHomePageLandsOnTheStartPage)
     EXPECT_EQ(HomePage(), start);
     EXPECT_EQ(StartPageURL(), start);
 
-    frame->menu().mnuHelpQuorrel->trigger();
-    frame->menu().mnuFileNewHomePage->trigger();
-    ASSERT_EQ(frame->BrowserWindows().size(), 2);
-    for (frmBrowser* w : frame->BrowserWindows())
-        EXPECT_TRUE(waitForTitle(w, kTitle)) << w->windowTitle().toStdString();
+    for (QAction* item : {frame->menu().mnuHelpQuorrel, frame->menu().mnuFileNewHomePage}) {
+        const auto before = frame->BrowserWindows().size();
+        item->trigger();
+        ASSERT_EQ(frame->BrowserWindows().size(), before + 1) << item->objectName().toStdString();
+        frmBrowser* w = frame->BrowserWindows().last();
+        EXPECT_TRUE(waitForTitle(w, kTitle)) << item->objectName().toStdString() << ": " << w->windowTitle().toStdString();
+    }
 
     // The options dialog's "Use Default" puts the start page in the box, and an
     // emptied box is stored as the start page too.
