@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QWebEnginePage>
 
 #include <functional>
 
@@ -131,6 +133,14 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     m_status->addPermanentWidget(m_panelSecure);
     m_panelPrivacy->hide();
     m_panelSecure->hide();
+    // The script errors of the page beyond the one box it shows: a count to click.
+    m_panelScriptErrors = new QToolButton(m_status);
+    m_panelScriptErrors->setObjectName(QStringLiteral("cmdScriptErrors"));
+    m_panelScriptErrors->setAutoRaise(true);
+    m_panelScriptErrors->setToolTip(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdScriptErrorsTip"), QStringLiteral("Click to list the script errors of this page")));
+    m_status->addPermanentWidget(m_panelScriptErrors);
+    m_panelScriptErrors->hide();
+    connect(m_panelScriptErrors, &QToolButton::clicked, this, &frmBrowser::ShowScriptErrors);
 
     // The engine has no find dialog of its own: the window carries a find bar
     // between the page and the status bar.
@@ -155,6 +165,14 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     connect(m_browser, &WebBrowser::WindowClosing, this, &frmBrowser::onWindowClosing, Qt::DirectConnection);
     connect(m_browser, &WebBrowser::TitleChange, this, &frmBrowser::onTitleChange);
     connect(m_browser, &WebBrowser::GotFocus, this, &frmBrowser::onGotFocus);
+    connect(m_browser, &WebBrowser::WindowSetRect, this, &frmBrowser::onWindowSetRect);
+    connect(m_browser, &WebBrowser::ScriptError, this, &frmBrowser::onScriptError);
+    // Each load of the page may show its own script-error box again.
+    connect(m_browser->page(), &QWebEnginePage::loadStarted, this, [this] {
+        m_scriptErrors.clear();
+        m_scriptErrorShown = false;
+        m_panelScriptErrors->hide();
+    });
     connect(m_browser, &WebBrowser::StatusTextChange, this,
             [this](const QString& text) { m_panelText->setText(QStringLiteral(" ") + text); });
     connect(m_browser, &WebBrowser::SetSecureLockIcon, this, [this](int level) { m_panelSecure->setVisible(level > 0); });
@@ -322,15 +340,7 @@ void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
                 return;
             }
         }
-        const QRect control = m_browser->geometry();
-        if (control.width() != m_client->width() || control.height() != pageHeight()) {
-            // The page asked for a window of its own size: fit the window around it.
-            showNormal();
-            setGeometry(control.left(), control.top(), control.width() + twips(kPopupExtraWidthTwips, false),
-                        control.height() + twips(kPopupExtraHeightTwips, true));
-        }
-        placeControls();
-        Resize();
+        fitToPage();
         emit AddressShown(url);
         Popup = false;
     }
@@ -341,6 +351,66 @@ void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
         m_browser->ClearDocument();
     }
     flags = m_host->brwFlags();
+}
+
+void frmBrowser::fitToPage()
+{
+    // The size the page asked for, when it asked, else what the control has.
+    const QRect control = m_requestedPage.isValid() ? QRect(m_browser->pos(), m_requestedPage) : m_browser->geometry();
+    m_requestedPage = QSize();
+    if (control.width() != m_client->width() || control.height() != pageHeight()) {
+        // The page asked for a window of its own size: fit the window around it.
+        showNormal();
+        setGeometry(control.left(), control.top(), control.width() + twips(kPopupExtraWidthTwips, false),
+                    control.height() + twips(kPopupExtraHeightTwips, true));
+    }
+    placeControls();
+    Resize();
+}
+
+void frmBrowser::onWindowSetRect(const QRect& rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    // A popup keeps the size until its first navigation is examined, which fits
+    // the window; a request that comes later (resizeTo) fits the window at once.
+    m_requestedPage = rect.size();
+    if (!Popup)
+        fitToPage();
+}
+
+void frmBrowser::onScriptError(const QString& message, int line, const QString& url)
+{
+    const QString section = QStringLiteral("frmBrowser");
+    m_scriptErrors << GetLangText(section, QStringLiteral("ScriptErrorLine"), QStringLiteral("Line")) + QStringLiteral(" ")
+                          + QString::number(line) + QStringLiteral(": ") + message + QStringLiteral(" (") + url
+                          + QStringLiteral(")");
+    if (m_scriptErrorShown) {
+        // A page that throws again and again must not bury the user in boxes: the
+        // rest of this load's errors are counted on the status bar.
+        m_panelScriptErrors->setText(GetLangText(section, QStringLiteral("cmdScriptErrors"), QStringLiteral("%1 script errors"))
+                                         .arg(m_scriptErrors.size()));
+        m_panelScriptErrors->show();
+        return;
+    }
+    // Set before the box: errors that arrive while it is open are counted.
+    m_scriptErrorShown = true;
+    MessageBox::show(this,
+                     GetLangText(section, QStringLiteral("ScriptErrorText"), QStringLiteral("An error has occurred in the script on this page."))
+                         + QStringLiteral("\r\n\r\n") + GetLangText(section, QStringLiteral("ScriptErrorLine"), QStringLiteral("Line"))
+                         + QStringLiteral(": ") + QString::number(line) + QStringLiteral("\r\n")
+                         + GetLangText(section, QStringLiteral("ScriptErrorError"), QStringLiteral("Error")) + QStringLiteral(": ")
+                         + message + QStringLiteral("\r\nURL: ") + url,
+                     MessageBox::Buttons::OK, MessageBox::Icon::Exclamation,
+                     GetLangText(section, QStringLiteral("ScriptErrorTitle"), QStringLiteral("Script Error")));
+}
+
+void frmBrowser::ShowScriptErrors()
+{
+    if (m_scriptErrors.isEmpty())
+        return;
+    MessageBox::show(this, m_scriptErrors.join(QStringLiteral("\r\n")), MessageBox::Buttons::OK, MessageBox::Icon::Exclamation,
+                     GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("ScriptErrorsTitle"), QStringLiteral("Script Errors")));
 }
 
 void frmBrowser::onNewWindow(WebBrowser*& ppDisp, bool& cancel)

@@ -6,13 +6,16 @@
 // carries the maximize catcher.
 
 #include <QMdiSubWindow>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 class BrowserHost;
 class FindBar;
 class QLabel;
 class QStatusBar;
 class QTimer;
+class QToolButton;
 class WebBrowser;
 
 class frmBrowser : public QMdiSubWindow
@@ -57,6 +60,14 @@ public:
     bool SecurePanelVisible() const;
     QString StatusText() const;
 
+    // The script errors of the current page load (when scripts errors are not
+    // suppressed): the first shows a box, all are counted on the status bar panel
+    // cmdScriptErrors once there is more than the one shown; clicking the panel
+    // lists them (ShowScriptErrors).
+    int ScriptErrorCount() const { return static_cast<int>(m_scriptErrors.size()); }
+    QToolButton* ScriptErrorsPanel() const { return m_panelScriptErrors; }
+    void ShowScriptErrors();
+
 signals:
     // The window's tab button: added at load, relabelled on a title change, removed
     // at close (the key is Key()).
@@ -85,6 +96,11 @@ private:
     void onTitleChange(const QString& title);
     void onGotFocus();
     void onMaxCatchTick();
+    void onWindowSetRect(const QRect& rect);
+    void onScriptError(const QString& message, int line, const QString& url);
+    // The popup step: a page that asked for a size of its own gets a window that
+    // fits around it.
+    void fitToPage();
     int twips(int value, bool vertical) const;
     // Lays out the control (at left, top), the find bar and the status bar.
     void placeControls(int left = 0, int top = 0);
@@ -102,4 +118,8 @@ private:
     QTimer* m_maxCatch = nullptr;
     QObject* m_keyPreview = nullptr;
     bool m_unloaded = false;
+    QToolButton* m_panelScriptErrors = nullptr;
+    QStringList m_scriptErrors;
+    bool m_scriptErrorShown = false;
+    QSize m_requestedPage; // the page size a page asked for, until the window fits it
 };

@@ -80,5 +80,6 @@ QString SearchEnginesPath() { return DataFolder() + QStringLiteral("/SearchEngin
 QString StartSoundPath() { return DataFolder() + QStringLiteral("/Drums.wav"); }
 QString LogoPath() { return DataFolder() + QStringLiteral("/Logo.jpg"); }
 QString DonatePagePath() { return DataFolder() + QStringLiteral("/Donate.html"); }
+QString StartPagePath() { return DataFolder() + QStringLiteral("/Start.html"); }
 QString ProfilesFolder() { return UserFolder() + QStringLiteral("/Profiles/"); }
 QString UpdaterProgramPath() { return ProgramFolder() + QStringLiteral("/CorvaneUpdater"); }

@@ -1,6 +1,9 @@
 #include "core/Settings.h"
 
+#include "core/AppPaths.h"
 #include "core/modINI.h"
+
+#include <QUrl>
 
 #include <cmath>
 #include <limits>
@@ -62,9 +65,14 @@ QString BooleanText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+QString StartPageURL()
+{
+    return QUrl::fromLocalFile(StartPagePath()).toString();
+}
+
 QString HomePage()
 {
-    return ReadINI(QStringLiteral("Settings"), QStringLiteral("Home-URL"), DefaultHomeURL, SettingsFile);
+    return ReadINI(QStringLiteral("Settings"), QStringLiteral("Home-URL"), StartPageURL(), SettingsFile);
 }
 
 bool SetHomePage(const QString& url)

@@ -13,11 +13,15 @@
 // emptied at shut-down. Every reader and writer of Settings.ini passes it.
 extern QString SettingsFile;
 
-// The built-in home page, used wherever "Home-URL" is missing. It lies under a
-// reserved example domain so that a fresh installation contacts nothing real.
+// The maker's web address, shown as text by the splash and the about box. It lies
+// under a reserved example domain that never resolves, so it is no page to open.
 extern const QString DefaultHomeURL;
 
-// The home page: "Home-URL" in section "Settings" of SettingsFile, DefaultHomeURL
+// The built-in home page: the start page shipped in the data folder, as a file
+// URL, so that a first start shows something useful without a network.
+QString StartPageURL();
+
+// The home page: "Home-URL" in section "Settings" of SettingsFile, StartPageURL()
 // when the key is missing (an empty value stays empty: it means "no page"). The one
 // place that reads and writes it.
 QString HomePage();

@@ -2,6 +2,7 @@
 
 #include "engine/BrowserProfile.h"
 #include "engine/PageCommandHandler.h"
+#include "engine/PageRequests.h"
 #include "engine/PrivacyMonitor.h"
 #include "engine/WebBrowserPage.h"
 #include "dialogs/MessageBox.h"
@@ -10,6 +11,7 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
 
 const double WebBrowser::kZoomLevels[5] = {0.7, 0.85, 1.0, 1.2, 1.45};
 
@@ -49,6 +51,15 @@ WebBrowser::WebBrowser(QWidget* parent)
     });
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebBrowser::TitleChange);
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebBrowser::StatusTextChange);
+    // No cache writes: every request of the page goes past the HTTP cache to the
+    // server, as a request that asks for a fresh answer.
+    PageRequests::of(m_page)->addHandler(this, [this](QWebEngineUrlRequestInfo& info) {
+        if (m_navFlags & navNoWriteToCache) {
+            info.setHttpHeader("Cache-Control", "no-cache");
+            info.setHttpHeader("Pragma", "no-cache");
+        }
+    });
+    connect(m_page, &QWebEnginePage::geometryChangeRequested, this, &WebBrowser::WindowSetRect);
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
         bool cancel = false;
         emit WindowClosing(cancel);
@@ -110,13 +121,11 @@ bool WebBrowser::raiseBeforeNavigate(const QString& url)
 
 void WebBrowser::applyNavigationFlags(int flags)
 {
+    // The cache flag is kept per page and applied to each request (see the
+    // constructor), not by switching the shared profile's cache: the engine
+    // rebuilds a stored profile's network and the navigation that switched it
+    // never arrives.
     m_navFlags = flags;
-    QWebEngineProfile* profile = m_page->profile();
-    const auto normal = profile->isOffTheRecord() ? QWebEngineProfile::MemoryHttpCache
-                                                  : QWebEngineProfile::DiskHttpCache;
-    const auto wanted = (flags & navNoWriteToCache) ? QWebEngineProfile::NoCache : normal;
-    if (profile->httpCacheType() != wanted)
-        profile->setHttpCacheType(wanted);
 }
 
 QWebEnginePage* WebBrowser::onCreateWindow()
@@ -131,13 +140,8 @@ QWebEnginePage* WebBrowser::onCreateWindow()
 
 void WebBrowser::onScriptError(const QString& message, int line, const QString& source)
 {
-    if (m_silent)
-        return;
-    MessageBox::show(window(),
-                     QStringLiteral("An error has occurred in the script on this page.\r\n\r\nLine: %1\r\nError: %2\r\nURL: %3")
-                         .arg(line)
-                         .arg(message, source),
-                     MessageBox::Buttons::OK, MessageBox::Icon::Exclamation, QStringLiteral("Script Error"));
+    if (!m_silent)
+        emit ScriptError(message, line, source);
 }
 
 void WebBrowser::setPrivacyImpacted(bool impacted)

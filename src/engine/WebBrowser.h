@@ -13,8 +13,9 @@
 //   page, history moves, the first load of a window opened for a page). Sub-frame
 //   loads are not reported. Cancel refuses the navigation.
 // - Flags: 2 (no history) keeps the page out of the profile's visited links; 8 (no
-//   cache writes) switches the shared profile's HTTP cache off for the loads that
-//   follow. Both are the engine's nearest equivalents of the original flags.
+//   cache writes) sends the page's requests past the HTTP cache ("no-cache"), for
+//   the loads that follow. Both are the engine's nearest equivalents of the
+//   original flags.
 // - NewWindow2(ppDisp, Cancel): QWebEnginePage::createWindow. Cancel (or no control
 //   returned) suppresses the window; a returned control's page receives the load.
 // - NavigateComplete2: the page's address changed (the navigation was committed),
@@ -26,14 +27,18 @@
 //   certificate error of that page, 0 otherwise.
 // - PrivacyImpactedStateChange(impacted): the profile refuses third-party cookies;
 //   true once the shown page tried to use one, false again at the next navigation.
-// - Silent: off, uncaught script exceptions of the page are shown in a message box
-//   with the message, the line and the address; on, nothing is shown.
+// - Silent: off, uncaught script exceptions of the page are raised as ScriptError
+//   (message, line, address) for the window to show; on, nothing is raised.
+// - WindowSetRect(rect): the page asked for a place and size of its own
+//   (QWebEnginePage::geometryChangeRequested: window.open with a width and height,
+//   resizeTo); rect's size is the size asked for the page.
 // - ExecWB / QueryStatusWB take the OLECMDID numbers below; QueryStatusWB gives 3
 //   (supported and enabled) only for commands that can run now.
 
 #include "engine/EngineCommands.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QWebEngineView>
@@ -98,6 +103,8 @@ signals:
     void SetSecureLockIcon(int SecureLockIcon);
     void PrivacyImpactedStateChange(bool bImpacted);
     void GotFocus();
+    void WindowSetRect(const QRect& Rect);
+    void ScriptError(const QString& Message, int Line, const QString& URL);
 
 private:
     bool onNavigationRequest(const QUrl& url, bool userTyped);

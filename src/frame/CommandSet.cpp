@@ -133,7 +133,10 @@ void CommandSet::connectEditMenu()
 void CommandSet::Edit(EditCommand command)
 {
     frmBrowser* active = m_host->ActiveBrowser();
-    if (!m_addressBarFocused && active) {
+    // Undo and Find belong to the page alone: they reach it even while the caret
+    // is in the address bar.
+    const bool pageOnly = command == EditCommand::Undo || command == EditCommand::Find;
+    if (active && (pageOnly || !m_addressBarFocused)) {
         WebBrowser* b = active->brwWebBrowser();
         switch (command) {
         case EditCommand::Undo:
@@ -356,15 +359,30 @@ void CommandSet::connectToolsMenu()
 void CommandSet::connectHelpMenu()
 {
     CommandHost* f = m_host;
-    connect(f->menu().mnuHelpAbout, &QAction::triggered, this, [f] {
-        auto* about = new frmAbout(f->frameWindow());
-        about->setAttribute(Qt::WA_DeleteOnClose);
-        about->show();
-    });
+    connect(f->menu().mnuHelpAbout, &QAction::triggered, this, &CommandSet::ShowAbout);
     connect(f->menu().mnuHelpDonate, &QAction::triggered, this, [f] { f->NewBrowserWindow(DonatePagePath(), 0); });
     connect(f->menu().mnuHelpCheckForUpdate, &QAction::triggered, this, [this] { CheckForUpdate(); });
     connect(f->menu().mnuHelpQuorrel, &QAction::triggered, this,
-            [f] { f->NewBrowserWindow(DefaultHomeURL, f->NewWindowState()); });
+            [f] { f->NewBrowserWindow(StartPageURL(), f->NewWindowState()); });
+}
+
+void CommandSet::ShowAbout()
+{
+    if (m_about && m_about->isVisible()) {
+        // One box: a second click finds it behind other windows, without a second sound.
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
+    delete m_about; // closed but not yet gone
+    m_about = new frmAbout(m_host->frameWindow());
+    m_about->setAttribute(Qt::WA_DeleteOnClose);
+    m_about->show();
+}
+
+frmAbout* CommandSet::AboutBox() const
+{
+    return m_about && m_about->isVisible() ? m_about.data() : nullptr;
 }
 
 void CommandSet::CheckForUpdate()

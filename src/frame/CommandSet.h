@@ -4,9 +4,11 @@
 // the rules that enable and check items when their menu opens.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class CommandHost;
+class frmAbout;
 
 class CommandSet : public QObject
 {
@@ -31,6 +33,11 @@ public:
 
     void CheckForUpdate();
 
+    // Help > About: shows the one About box, or brings the open one to the front.
+    void ShowAbout();
+    // The open About box, or null.
+    frmAbout* AboutBox() const;
+
 private:
     void connectFileMenu();
     void connectEditMenu();
@@ -44,4 +51,5 @@ private:
 
     CommandHost* m_host;
     bool m_addressBarFocused = false;
+    QPointer<frmAbout> m_about;
 };

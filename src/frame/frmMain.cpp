@@ -637,8 +637,11 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event)
 
 void frmMain::dropEvent(QDropEvent* event)
 {
-    DropProfile(event->mimeData(), *this);
-    event->acceptProposedAction();
+    // Never the proposed action: a Shift drop proposes a move, and the source
+    // would delete the profile the user dropped.
+    const Qt::DropAction effect = ProfileDropEffect(DropProfile(event->mimeData(), *this));
+    event->setDropAction(effect);
+    event->setAccepted(effect != Qt::IgnoreAction);
 }
 
 void frmMain::ApplyLanguage()
@@ -749,12 +752,6 @@ void frmMain::Exit()
     close();
 }
 
-void frmMain::CloseBox()
-{
-    m_closeBoxPending = true;
-    close();
-}
-
 void frmMain::SystemClose()
 {
     m_systemClose = true;
@@ -769,8 +766,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     // The close box and the window menu's Close (spontaneous closes) and File > Exit
     // ask; a close started by code does not, and the system never waits on a question.
-    const bool fromUser = event->spontaneous() || m_exitRequested || m_closeBoxPending;
-    m_closeBoxPending = false;
+    const bool fromUser = event->spontaneous() || m_exitRequested;
     if (!m_systemClose) {
         const auto number = ToNumber(ReadINI("Settings", "AskOnExit", "1", SettingsFile));
         if (!number || (*number == 1 && fromUser)) {

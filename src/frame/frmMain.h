@@ -64,8 +64,6 @@ public:
     // File > Exit: a close that asks the exit question.
     void Exit();
     bool ExitRequested() const { return m_exitRequested; }
-    // A close from the frame's close box or window menu, as the window system sends it.
-    void CloseBox();
     // A close the system started (session end, signals): never asks.
     void SystemClose();
 
@@ -155,6 +153,5 @@ private:
     int m_brwFlags = 0;
     bool m_exitRequested = false;
     bool m_systemClose = false;
-    bool m_closeBoxPending = false;
     bool m_shutDown = false;
 };

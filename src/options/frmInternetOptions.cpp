@@ -59,7 +59,7 @@ QWidget* frmInternetOptions::makeGeneralPage()
     auto* useCurrent = new QPushButton(GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("UseCurrent"), QStringLiteral("Use &Current")), home);
     useCurrent->setObjectName(QStringLiteral("cmdUseCurrent"));
     useCurrent->setEnabled(false);
-    auto* useDefault = new QPushButton(GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("UseDefault"), QStringLiteral("Use &Default")), home);
+    auto* useDefault = m_useDefault = new QPushButton(GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("UseDefault"), QStringLiteral("Use &Default")), home);
     useDefault->setObjectName(QStringLiteral("cmdUseDefault"));
     auto* useBlank = new QPushButton(GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("UseBlank"), QStringLiteral("Use &Blank")), home);
     useBlank->setObjectName(QStringLiteral("cmdUseBlank"));
@@ -68,7 +68,7 @@ QWidget* frmInternetOptions::makeGeneralPage()
     homeButtons->addWidget(useBlank);
     homeLayout->addLayout(homeButtons);
     connect(useCurrent, &QPushButton::clicked, this, [this] { m_homePage->setText(m_currentURL); });
-    connect(useDefault, &QPushButton::clicked, this, [this] { m_homePage->setText(DefaultHomeURL); });
+    connect(useDefault, &QPushButton::clicked, this, [this] { m_homePage->setText(StartPageURL()); });
     connect(useBlank, &QPushButton::clicked, this, [this] { m_homePage->setText(QStringLiteral("about:blank")); });
     layout->addWidget(home);
 
@@ -210,7 +210,7 @@ void frmInternetOptions::accept()
     const QString home = m_homePage->text().trimmed();
     bool stored = s.save();
     if (home != InternetSettings::homePage())
-        stored &= InternetSettings::setHomePage(home.isEmpty() ? DefaultHomeURL : home);
+        stored &= InternetSettings::setHomePage(home.isEmpty() ? StartPageURL() : home);
     if (!stored)
         MessageBox::showError(this, ErrorNumbers::PathFileAccess, GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("PathFileAccessError"), QStringLiteral("Path/File access error")));
     QDialog::accept();

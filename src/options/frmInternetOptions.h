@@ -10,6 +10,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QWebEngineProfile;
@@ -37,6 +38,10 @@ public:
 
     void accept() override;
 
+    QLineEdit* txtHomePage() const { return m_homePage; }
+    // "Use Default": the built-in home page (the start page in the data folder).
+    QPushButton* cmdUseDefault() const { return m_useDefault; }
+
 private:
     QWebEngineProfile* profile() const;
     QWidget* makeGeneralPage();
@@ -46,6 +51,7 @@ private:
     QString m_currentURL;
     QTabWidget* m_tabs = nullptr;
     QLineEdit* m_homePage = nullptr;
+    QPushButton* m_useDefault = nullptr;
     QCheckBox* m_clearCache = nullptr;
     QCheckBox* m_clearCookies = nullptr;
     QCheckBox* m_clearHistory = nullptr;

@@ -127,3 +127,8 @@ ProfileDrop DropProfile(const QMimeData* data, ProfileHost& host)
     Sound::beep();
     return ProfileDrop::Refused;
 }
+
+Qt::DropAction ProfileDropEffect(ProfileDrop result)
+{
+    return result == ProfileDrop::Opened ? Qt::CopyAction : Qt::IgnoreAction;
+}

@@ -52,3 +52,7 @@ enum class ProfileDrop {
 // Drop on the frame: runs OpenProfile (not quiet) on the first dropped file, and
 // beeps through Sound::beep() when it refuses. Further files are ignored.
 ProfileDrop DropProfile(const QMimeData* data, ProfileHost& host);
+// What the frame answers the drop's source: the copy action for an opened profile,
+// even when the user asked to move (the source must never delete the user's file);
+// no action for a drop that was refused or ignored.
+Qt::DropAction ProfileDropEffect(ProfileDrop result);

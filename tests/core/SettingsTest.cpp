@@ -50,6 +50,19 @@ TEST(Settings, PathsFollowTheProgramFolder)
     EXPECT_TRUE(DefaultHomeURL.contains(".example/"));
 }
 
+TEST(Settings, HomePageFallsBackToTheShippedStartPage)
+{
+    test_support::TempProgramFolder folder;
+    // No "Home-URL": the start page in the data folder, as a file URL.
+    EXPECT_EQ(HomePage(), "file://" + folder.path() + "/AppData/Start.html");
+    EXPECT_EQ(StartPagePath(), folder.path() + "/AppData/Start.html");
+    EXPECT_EQ(StartPageURL(), HomePage());
+    ASSERT_TRUE(SetHomePage("http://127.0.0.1:1/mine"));
+    EXPECT_EQ(HomePage(), "http://127.0.0.1:1/mine");
+    ASSERT_TRUE(SetHomePage(""));
+    EXPECT_EQ(HomePage(), ""); // present and empty: no page
+}
+
 TEST(Settings, ErrorsShowInTheOneShape)
 {
     EXPECT_EQ(ErrorText(53, "File not found"), "Error 53: File not found");

@@ -6,6 +6,8 @@
 #include "core/modINI.h"
 #include "frame/CommandSet.h"
 #include "controls/CoolBar.h"
+#include "dialogs/frmAbout.h"
+#include "pagecommands/FindBar.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -111,6 +113,58 @@ TEST_F(CommandTest, PageEditCommandsWhileThePageHasTheFocus)
     frame->Commands()->Edit(Edit::Paste);
     EXPECT_TRUE(waitFor([&] { return js(w, "document.getElementById('box').value").toString() == "typed by paste"; }, 5000));
     EXPECT_EQ(frame->AddressBar()->Text(), server.url("/e")); // the address bar was not touched
+}
+
+TEST_F(CommandTest, UndoAndFindReachThePageWhileTheCaretIsInTheAddressBar)
+{
+    frmBrowser* w = openPage("/e", kEditPage, "Edit");
+    ASSERT_TRUE(w);
+    w->brwWebBrowser()->setFocus();
+    QApplication::processEvents();
+    // Something to undo: text typed into the page's box.
+    js(w, "var b=document.getElementById('box'); b.focus(); document.execCommand('insertText', false, 'typed'); true");
+    ASSERT_EQ(js(w, "document.getElementById('box').value").toString(), "typed");
+
+    focusAddressBar();
+    ASSERT_TRUE(frame->Commands()->AddressBarFocused());
+    frame->AddressBar()->SetText("left alone");
+    emit frame->menu().mnuEdit->aboutToShow();
+    EXPECT_TRUE(frame->menu().mnuEditUndo->isEnabled());
+    frame->menu().mnuEditUndo->trigger();
+    EXPECT_TRUE(waitFor([&] { return js(w, "document.getElementById('box').value").toString().isEmpty(); }, 5000));
+    EXPECT_EQ(frame->AddressBar()->Text(), "left alone");
+
+    // Ctrl+F typed in the address bar opens the page's find bar.
+    focusAddressBar();
+    ASSERT_TRUE(w->findBar()->isHidden());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !w->findBar()->isHidden(); }, 5000));
+    EXPECT_EQ(frame->AddressBar()->Text(), "left alone");
+}
+
+TEST_F(CommandTest, SecondAboutClickRaisesTheOpenBox)
+{
+    test_support::SoundRecorder sounds;
+    frame->menu().mnuHelpAbout->trigger();
+    frmAbout* first = frame->Commands()->AboutBox();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(sounds.files().size(), 1);
+    frame->activateWindow();
+    frame->menu().mnuHelpAbout->trigger();
+    EXPECT_EQ(frame->Commands()->AboutBox(), first);
+    int boxes = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        boxes += qobject_cast<frmAbout*>(top) && top->isVisible();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(sounds.files().size(), 1);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == first; }, 5000));
+
+    // Once closed, the next click opens a box again.
+    first->accept();
+    EXPECT_TRUE(waitFor([&] { return frame->Commands()->AboutBox() == nullptr; }, 5000));
+    frame->menu().mnuHelpAbout->trigger();
+    EXPECT_NE(frame->Commands()->AboutBox(), nullptr);
+    EXPECT_EQ(sounds.files().size(), 2);
 }
 
 TEST_F(CommandTest, HistoryAndCacheTogglesGiveNavigationFlags)

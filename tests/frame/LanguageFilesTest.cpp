@@ -323,7 +323,11 @@ protected:
         QCoreApplication::processEvents();
         visit(QStringLiteral("frmMain"), frame);
         // The exit question, answered No.
-        frame->CloseBox();
+        {
+            QCloseEvent close; // the close box, as the window system sends it
+            QSpontaneKeyEvent::setSpontaneous(&close);
+            QApplication::instance()->notify(frame->windowHandle(), &close);
+        }
         QCoreApplication::processEvents();
 
         visitWindow(QStringLiteral("frmOptions"), visit, new frmOptions(frame));

@@ -2,6 +2,7 @@
 
 #include "popup/modPopup.h"
 #include "controls/TabStrip.h"
+#include "core/Twips.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -90,6 +91,31 @@ TEST_F(PopupTest, KillPopupsNeverCreatesAWindow)
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_EQ(frame->Tabs()->Count(), 1);
     EXPECT_EQ(server.requestCount("/popup"), 0);
+}
+
+TEST_F(PopupTest, PopupGetsTheSizeThePageAskedFor)
+{
+    usePatterns("");
+    server.serveHtml("/sized", "<title>Sized</title><script>window.open('/popup', 'small', 'width=300,height=200');</script>");
+    frame->NewBrowserWindow(server.url("/sized"), 2);
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
+    frmBrowser* popup = frame->BrowserWindows()[1];
+    ASSERT_TRUE(waitForTitle(popup, "Popup"));
+    // The window fits around a 300 by 200 page, not the designed window size.
+    const QSize expected(300 + Twips::toPixelsX(850, popup), 200 + Twips::toPixelsY(885, popup));
+    EXPECT_TRUE(waitFor([&] { return popup->size() == expected; }, 5000))
+        << popup->width() << "x" << popup->height() << " instead of " << expected.width() << "x" << expected.height();
+    EXPECT_FALSE(popup->isMaximized());
+    EXPECT_GE(popup->brwWebBrowser()->width(), 300);
+    EXPECT_GE(popup->brwWebBrowser()->height(), 200);
+
+    // A popup without a size keeps the designed size.
+    server.serveHtml("/plain", "<title>Plain</title><script>window.open('/later', 'big');</script>");
+    frame->NewBrowserWindow(server.url("/plain"), 2);
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 4; }));
+    frmBrowser* plain = frame->BrowserWindows()[3];
+    ASSERT_TRUE(waitForTitle(plain, "Later"));
+    EXPECT_EQ(plain->size(), QSize(Twips::toPixelsX(8145, plain), Twips::toPixelsY(5790, plain)));
 }
 
 } // namespace

@@ -85,6 +85,49 @@ TEST_F(ProfileFrameTest, MissingKeysCapitalsAndOtherExtensions)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+TEST_F(ProfileFrameTest, ProfileDropAnswersCopyEvenForAMoveAndRefusalsAnswerNothing)
+{
+    folder.write("Profiles/one.cvp", "[Profile_URLS]\r\nURL1=" + server.url("/1").toUtf8() + "\r\n[URL_Count]\r\nCount=1\r\n");
+    folder.write("Profiles/none.cvp", "[Profile_URLS]\r\n[URL_Count]\r\nCount=0\r\n");
+    folder.write("Profiles/other.txt", "text");
+    test_support::SoundRecorder sounds;
+    boxes.clear();
+    const struct {
+        QString path;
+        Qt::KeyboardModifiers keys;
+        Qt::DropActions offered;
+        Qt::DropAction answer;
+        int windows;
+    } cases[] = {
+        {folder.file("Profiles/one.cvp"), Qt::ShiftModifier, Qt::CopyAction | Qt::MoveAction, Qt::CopyAction, 1},
+        {folder.file("Profiles/one.cvp"), Qt::NoModifier, Qt::MoveAction | Qt::CopyAction, Qt::CopyAction, 2},
+        {folder.file("Profiles/one.cvp"), Qt::NoModifier, Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::CopyAction, 3},
+        {folder.file("Profiles/none.cvp"), Qt::ShiftModifier, Qt::CopyAction | Qt::MoveAction, Qt::IgnoreAction, 3},
+        {folder.file("Profiles/other.txt"), Qt::ShiftModifier, Qt::CopyAction | Qt::MoveAction, Qt::IgnoreAction, 3},
+        {folder.file("Profiles"), Qt::NoModifier, Qt::CopyAction | Qt::MoveAction, Qt::IgnoreAction, 3},
+    };
+    for (const auto& c : cases) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.path)});
+        QDragEnterEvent enter(QPoint(10, 10), c.offered, &data, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(frame, &enter);
+        QDragMoveEvent move(QPoint(12, 12), c.offered, &data, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(frame, &move);
+        QDropEvent drop(QPointF(12, 12), c.offered, &data, Qt::LeftButton, c.keys);
+        QApplication::sendEvent(frame, &drop);
+        const Qt::DropAction answered = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        EXPECT_EQ(answered, c.answer) << c.path.toStdString() << " " << int(c.keys);
+        EXPECT_EQ(drop.dropAction(), c.answer) << c.path.toStdString();
+        EXPECT_EQ(frame->BrowserWindows().size(), c.windows) << c.path.toStdString();
+        if (c.answer == Qt::CopyAction) {
+            EXPECT_EQ(move.dropAction(), Qt::CopyAction) << "while dragging";
+        }
+    }
+    EXPECT_TRUE(QFile::exists(folder.file("Profiles/one.cvp")));
+    EXPECT_EQ(sounds.beeps(), 2);                 // the two refused files
+    EXPECT_EQ(boxes.shown().size(), 1);           // "No URL's In Profile!"
+}
+
 TEST_F(ProfileFrameTest, CommandLineProfileWithoutAddressesOpensItsOwnPathQuietly)
 {
     folder.write("Profiles/empty.cvp", "[Profile_URLS]\r\n[URL_Count]\r\nCount=0\r\n");

@@ -5,10 +5,14 @@
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
 #include "controls/CoolBar.h"
+#include "frame/modMain.h"
 #include "platform/VersionInfo.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QToolBar>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -20,6 +24,15 @@ protected:
     {
         CurrentLanguage = QStringLiteral("English");
         FrameTest::TearDown();
+    }
+    // The close box: the window system's close reaches the frame's window as a
+    // spontaneous close event, the way the platform delivers it (notify, unlike
+    // sendEvent, keeps the event spontaneous).
+    void closeBox()
+    {
+        QCloseEvent event;
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(frame->windowHandle(), &event);
     }
     QWidget* splash() const
     {
@@ -41,7 +54,7 @@ TEST_F(StartupTest, ExitQuestionOnCloseBoxAndExitButNotOnOtherCloses)
     ASSERT_EQ(frame->BrowserWindows().size(), 1);
 
     boxes.queueAnswer(MessageBox::No);
-    frame->CloseBox();
+    closeBox();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].text, "Are you sure you wish to exit Corvane?");
     EXPECT_EQ(boxes.shown()[0].title, "Corvane");
@@ -56,7 +69,7 @@ TEST_F(StartupTest, ExitQuestionOnCloseBoxAndExitButNotOnOtherCloses)
     EXPECT_EQ(boxes.shown().size(), 2);
     EXPECT_FALSE(frame->ExitRequested());
     boxes.queueAnswer(MessageBox::No);
-    frame->CloseBox();
+    closeBox();
     EXPECT_EQ(boxes.shown().size(), 3);
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
 
@@ -66,6 +79,44 @@ TEST_F(StartupTest, ExitQuestionOnCloseBoxAndExitButNotOnOtherCloses)
     EXPECT_EQ(ReadINI("ToolBar", "NewRow3", "", folder.settings()), "True");
     EXPECT_TRUE(SettingsFile.isEmpty());
     EXPECT_TRUE(sounds.files().isEmpty()); // no splash, no sound
+}
+
+TEST_F(StartupTest, MainAppliesTheLanguageAndASecondMainOnlyReappliesIt)
+{
+    // No "Show-Splash" and no "AskOnExit": the splash shows and the close box asks.
+    test_support::SoundRecorder sounds;
+    folder.write("AppData/Languages/Deutsch.ini", "[frmMain]\r\nmnuFile=&Datei\r\n");
+    folder.write("AppData/Languages/Other.ini", "[frmMain]\r\nmnuFile=&Andere\r\n");
+    WriteINI("Options", "Language", "Deutsch", SettingsFile);
+    server.serveHtml("/m", "<title>M</title>");
+    SettingsFile.clear(); // Main finds it
+    Main(server.url("/m"));
+    frame = frmMain::instance();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(SettingsFile, SettingsPath());
+    EXPECT_EQ(CurrentLanguage, "Deutsch");
+    EXPECT_EQ(frame->menu().mnuFile->menuAction()->text(), "&Datei");
+    ASSERT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_NE(splash(), nullptr);
+    EXPECT_EQ(sounds.files(), QStringList{StartSoundPath()});
+    EXPECT_TRUE(waitForTitle(frame->BrowserWindows()[0], "M"));
+
+    // The options changed the language: Main again only applies it to the same frame.
+    WriteINI("Options", "Language", "Other", SettingsFile);
+    Main(server.url("/m"));
+    EXPECT_EQ(frmMain::instance(), frame.data());
+    EXPECT_EQ(CurrentLanguage, "Other");
+    EXPECT_EQ(frame->menu().mnuFile->menuAction()->text(), "&Andere");
+    EXPECT_EQ(frame->BrowserWindows().size(), 1);
+    EXPECT_EQ(server.requestCount("/m"), 1);
+    EXPECT_EQ(sounds.files().size(), 1);
+
+    boxes.queueAnswer(MessageBox::Yes);
+    closeBox();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].text, "Are you sure you wish to exit Corvane?");
+    EXPECT_TRUE(waitFor([&] { return frame.isNull(); }, 5000)); // the program's frame goes
+    EXPECT_TRUE(SettingsFile.isEmpty());
 }
 
 TEST_F(StartupTest, UnreadableAskOnExitAsksEvenForACloseFromCode)
