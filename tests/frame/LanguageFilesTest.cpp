@@ -29,11 +29,17 @@
 #include "downloads/DownloadsWindow.h"
 #include "engineeditor/frmAddSearchEngine.h"
 #include "engineeditor/frmEngineListEditor.h"
+#include "favorites/FavoritesBar.h"
+#include "favorites/frmAddFavorite.h"
+#include "favorites/frmOrganizeFavorites.h"
 #include "frame/modMain.h"
 #include "options/frmInternetOptions.h"
 #include "options/frmOptions.h"
 #include "popup/frmBlockedURLs.h"
+#include "platform/ShellFolders.h"
 #include "profiles/editor/frmProfile.h"
+#include "sourceview/frmSource.h"
+#include "updater/frmUpdate.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -46,9 +52,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -175,10 +183,18 @@ void scanSources(LangList& list)
     const QRegularExpression call(QStringLiteral(R"re(GetLangText\(\s*%1\s*,\s*%1\s*,\s*%2\s*\))re").arg(name, text));
     // A window that names its section once and looks its texts up through a small
     // helper: text("key", "default") or GetLangText(kSection, "key", "default").
-    const QRegularExpression sectionConstant(
-        QStringLiteral(R"re(\bk(?:Lang)?Section\s*(?:=|\()\s*QStringLiteral\("([^"]*)"\))re"));
+    const QRegularExpression sectionConstant(QStringLiteral(
+        R"re(\bk?(?:Lang)?Section\s*(?:=|\()\s*(?:QStringLiteral\("([^"]*)"\)|"([^"]*)"))re"));
+    // Or a helper that passes its key on to a section written out in it:
+    // GetLangText(QStringLiteral("frmMain"), QString::fromLatin1(key), ...).
+    const QRegularExpression helperSection(
+        QStringLiteral(R"re(GetLangText\(\s*QStringLiteral\("([^"]*)"\)\s*,\s*QString::fromLatin1\(key\))re"));
     const QRegularExpression helperCall(
         QStringLiteral(R"re((?:\btext\(|GetLangText\(\s*k(?:Lang)?Section\s*,)\s*%1\s*,\s*%2\s*\))re").arg(name, text));
+    // Parts of several windows that take their section from the window using them.
+    const std::map<QString, QStringList> sharedParts = {
+        {"favorites/FavoritesTree.cpp", {"frmAddFavorite", "frmOrganizeFavorites"}},
+    };
     const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     // The texts of the capture groups from first on: the first that matched.
     const auto captured = [&](const QRegularExpressionMatch& m, int first, int count, bool literals) {
@@ -210,13 +226,20 @@ void scanSources(LangList& list)
             const auto match = m.next();
             list.add(captured(match, 1, 2, false), captured(match, 3, 2, false), captured(match, 5, 2, true));
         }
-        const auto section = sectionConstant.match(source);
-        if (!section.hasMatch())
-            continue;
-        for (auto m = helperCall.globalMatch(source); m.hasNext();) {
-            const auto match = m.next();
-            list.add(section.captured(1), captured(match, 1, 2, false), captured(match, 3, 2, true));
-        }
+        QStringList sections;
+        if (const auto m = sectionConstant.match(source); m.hasMatch())
+            sections << captured(m, 1, 2, false);
+        else if (const auto h = helperSection.match(source); h.hasMatch())
+            sections << h.captured(1);
+        // A part whose owner names the section: its texts belong to every owner.
+        const auto owners = sharedParts.find(QDir(sourceDir() + QStringLiteral("/src")).relativeFilePath(path));
+        if (owners != sharedParts.end())
+            sections << owners->second;
+        for (const QString& section : sections)
+            for (auto m = helperCall.globalMatch(source); m.hasNext();) {
+                const auto match = m.next();
+                list.add(section, captured(match, 1, 2, false), captured(match, 3, 2, true));
+            }
     }
 }
 
@@ -267,12 +290,27 @@ QStringList shownTexts(QWidget* window)
 class LanguageFilesTest : public FrameTest
 {
 protected:
+    // The favourites live below XDG_DATA_HOME: a temporary one keeps the user's own
+    // out of reach of the dialogs that make folders there.
+    void SetUp() override
+    {
+        m_dataHome = qgetenv("XDG_DATA_HOME");
+        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        ASSERT_TRUE(m_favoritesHome.isValid());
+        qputenv("XDG_DATA_HOME", m_favoritesHome.path().toUtf8());
+        FrameTest::SetUp();
+    }
     void TearDown() override
     {
+        frmSource::CloseAll();
         SetLangTextRecorder(nullptr);
         frmOptions::SetMainProcedure(nullptr);
         CurrentLanguage = QStringLiteral("English");
         FrameTest::TearDown();
+        if (m_hadDataHome)
+            qputenv("XDG_DATA_HOME", m_dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
     }
 
     using Visit = std::function<void(const QString& name, QWidget* window)>;
@@ -313,8 +351,13 @@ protected:
     // Every window of the program and its companions, each visited while it shows.
     void openEveryWindow(const Visit& visit)
     {
-        // The start-up applies the language to the frame and its search bar.
+        // The start-up applies the language to the frame, its favourites bar and its
+        // search bar (showing the one hides the other).
         Main();
+        frame->menu().mnuFavoritesShow->trigger();
+        auto* favorites = qobject_cast<FavoritesBar*>(frame->FavoritesBar1());
+        EXPECT_TRUE(favorites && waitFor([&] { return favorites->bAlreadyRan && !favorites->IsRefreshing(); }));
+        visit(QStringLiteral("FavoritesBar"), frame->FavoritesBar1());
         frame->menu().mnuViewSearchBar->trigger();
         frame->NewBrowserWindow(QStringLiteral("about:blank"), 2);
         EXPECT_TRUE(waitFor([&] { return frame->ActiveBrowser() != nullptr; }));
@@ -342,6 +385,16 @@ protected:
         page.contentType = QStringLiteral("text/html");
         visitWindow(QStringLiteral("frmProperties"), visit, new frmProperties(page, frame));
         visitWindow(QStringLiteral("frmDownloads"), visit, new DownloadsWindow({}));
+        visitWindow(QStringLiteral("frmAddFavorite"), visit,
+                    new frmAddFavorite(frame, FavoritesFolder(), page.address, page.title));
+        visitWindow(QStringLiteral("frmOrganizeFavorites"), visit, new frmOrganizeFavorites(frame, FavoritesFolder()));
+        {
+            QPointer<frmSource> source = frmSource::ShowSource(QStringLiteral("<html><body>Page</body></html>"));
+            if (source) {
+                visit(QStringLiteral("frmSource"), source);
+                source->close();
+            }
+        }
 
         visitModal(QStringLiteral("frmAuthentication"), visit, [&] {
             AuthenticationDialog::ask(frame, {QStringLiteral("example.test"), QStringLiteral("Realm"), false});
@@ -377,6 +430,11 @@ protected:
         }
         QTreeWidget engines;
         visitWindow(QStringLiteral("frmAddSearchEngine"), visit, new frmAddSearchEngine(&engines));
+        visitWindow(QStringLiteral("frmUpdate"), visit, new frmUpdate);
+        // The updater's status line names the transfer's result codes: each of the
+        // published range, and one outside it.
+        for (quint32 code = 0x800C0000; code <= 0x800C0300; ++code)
+            frmUpdate::CompletionText(qint32(code));
     }
 
     // What the program asks for, with the design texts: no language file in use.
@@ -391,6 +449,11 @@ protected:
         scanSources(list);
         return list;
     }
+
+private:
+    QTemporaryDir m_favoritesHome;
+    QByteArray m_dataHome;
+    bool m_hadDataHome = false;
 };
 
 // A text with a line break cannot stand in a language file: such a lookup always
@@ -498,7 +561,7 @@ TEST_F(LanguageFilesTest, GermanLeavesNoEnglishDesignTextInAnyWindow)
     WriteINI("Options", "Language", "Deutsch", SettingsFile);
     // The sections each window's texts come from.
     const std::map<QString, QStringList> windowSections = {
-        {"frmMain", {"frmMain", "frmMain-Toolbar", "SearchBar", "SearchBox", "frmBrowser", "FindBar"}},
+        {"frmMain", {"frmMain", "frmMain-Toolbar", "SearchBar", "SearchBox", "frmBrowser", "FindBar", "FavoritesBar"}},
         {"frmAuthentication-Proxy", {"frmAuthentication"}},
     };
     QStringList left, elsewhere;
