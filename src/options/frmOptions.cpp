@@ -241,7 +241,7 @@ void frmOptions::cmdHomeURL_Click(int index)
         txtHomepageURL->setText(CurPURL);
         break;
     default:
-        txtHomepageURL->setText(DefaultHomeURL);
+        txtHomepageURL->setText(StartPageURL());
         break;
     }
 }

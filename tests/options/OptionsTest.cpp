@@ -45,7 +45,7 @@ TEST_F(OptionsTest, FreshSettingsOpenWithTheDefaultsAndAnEmptyLanguageList)
     ASSERT_FALSE(QDir(LanguagesFolder()).exists());
     frmOptions dialog;
     EXPECT_EQ(dialog.windowTitle(), "Options");
-    EXPECT_EQ(dialog.txtHomepageURL->text(), DefaultHomeURL);
+    EXPECT_EQ(dialog.txtHomepageURL->text(), StartPageURL());
     EXPECT_TRUE(dialog.chkShowSplashScreen->isChecked());
     EXPECT_TRUE(dialog.chkAskOnExit->isChecked());
     EXPECT_FALSE(dialog.chkSuppressScriptErrors->isChecked());
@@ -61,7 +61,7 @@ TEST_F(OptionsTest, FreshSettingsOpenWithTheDefaultsAndAnEmptyLanguageList)
     EXPECT_TRUE(dialog.isVisible());
     // Every key, in the order the dialog writes them, and an empty language.
     EXPECT_EQ(QString::fromUtf8(folder.read("AppData/Settings.ini")),
-              "[Settings]\r\nHome-URL=" + DefaultHomeURL
+              "[Settings]\r\nHome-URL=" + StartPageURL()
                   + "\r\nAskOnExit=1\r\nKill-Popups=0\r\nSuppress-Script-Errors=0\r\nMaximize-Catcher=0\r\n"
                     "[Options]\r\nShow-Splash=1\r\nLanguage=\r\n");
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -78,7 +78,7 @@ TEST_F(OptionsTest, HomePageButtons)
         {"", 1, "http://stored.test/"},            // no window: the stored home page
         {"http://page.test/a", 1, "http://page.test/a"},
         {"http://page.test/a", 0, "About:Blank"},
-        {"http://page.test/a", 2, DefaultHomeURL},
+        {"http://page.test/a", 2, StartPageURL()},
     };
     for (const auto& c : cases) {
         frmOptions dialog;

@@ -16,6 +16,10 @@ int test_support::RunTestMain(int argc, char** argv, void (*beforeApplication)()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("CORVANE_SOURCE_DIR"))
+        qputenv("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR_DEFAULT);
+    if (qEnvironmentVariableIsEmpty("CORVANE_BUILD_PROGRAM_DIR"))
+        qputenv("CORVANE_BUILD_PROGRAM_DIR", CORVANE_PROGRAM_DIR_DEFAULT);
     // The engine's renderer sandbox cannot start for root; the tests run as root on CI.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
