@@ -4,12 +4,18 @@
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
+#include "platform/CommandLineInfo.h"
 #include "updater/frmUpdate.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    if (AnswerInfoOptions(argc, argv, "CorvaneUpdater",
+                          "\nChecks the update server for a newer Corvane, downloads it and starts it\n"
+                          "when its signature is the maker's. Settings: [Updater] Host, Port, PublicKey\n"
+                          "in AppData/Settings.ini.\n"))
+        return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane Updater"));
     SettingsFile = SettingsPath();

@@ -1,0 +1,13 @@
+// The update server's description of a release.
+#include "updater/UpdateDescription.h"
+
+#include <QString>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const UpdateDescription d = ParseUpdateDescription(text);
+    if (d.version != d.version.trimmed())
+        __builtin_trap(); // blanks around the version never count
+    return 0;
+}
