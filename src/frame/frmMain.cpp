@@ -15,6 +15,7 @@
 #include "dialogs/frmSplash.h"
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
+#include "platform/AccessibleNames.h"
 #include "platform/ProgramIcon.h"
 #include "favorites/FavoritesBar.h"
 #include "favorites/FavoritesExchange.h"
@@ -58,6 +59,8 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
 {
     g_frame = this;
+    // Every control of the program gets a name a screen reader can speak.
+    InstallAccessibleNames();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(ProgramIcon());
