@@ -321,6 +321,9 @@ int frmMain::NewWindowState() const
 
 void frmMain::NewBrowserWindow(const QString& address, int windowState)
 {
+    // A closing frame opens nothing more (a profile or a page asking during the close).
+    if (m_shutDown)
+        return;
     if (frmBrowser* active = ActiveBrowser())
         m_tabs->Release(active->Key());
     QPointer<frmBrowser> w = new frmBrowser(this);
@@ -455,6 +458,10 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::Load(const QString& commandLine)
 {
+    // Every step that lets pending events run may see the frame closed (File > Exit,
+    // a termination signal) and even deleted; the later steps then do nothing.
+    const QPointer<frmMain> self(this);
+    const auto open = [&self] { return self && !self->m_shutDown; };
     QString line = commandLine;
     Guarded([&] {
         if (line.startsWith(QLatin1Char('"')))
@@ -468,6 +475,8 @@ void frmMain::Load(const QString& commandLine)
         show();
         QCoreApplication::processEvents();
     });
+    if (!open())
+        return;
     Guarded([&] {
         const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
         if (!ToNumber(splash) || NumberEquals(splash, 1)) {
@@ -477,10 +486,12 @@ void frmMain::Load(const QString& commandLine)
         }
     });
     Guarded([] { QCoreApplication::processEvents(); });
+    if (!open())
+        return;
     Guarded([] { LoadPopupURLs(); });
     Guarded([&] {
         if (line.toLower().endsWith(QLatin1String(".cvp"))) {
-            if (!OpenProfile(line, true, *this))
+            if (!OpenProfile(line, true, *this) && open())
                 NewBrowserWindow(line, 2);
         } else {
             NewBrowserWindow(line, 2);

@@ -8,3 +8,8 @@
 // again after the options changed the language: the frame then stays as it is and
 // only the language is applied again.
 void Main(const QString& commandLine = QString());
+
+// True once the program is ending: a system close (a termination signal, the
+// session's end) came, or the frame is gone or closing. main asks this before it
+// enters the event loop, which a close during start-up could never end.
+bool ProgramClosing();
