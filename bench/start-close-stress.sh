@@ -103,6 +103,8 @@ run() { # $1 race name, $2 run number, $3 delay, $4... arguments
         fi
     fi
     printf '%-28s run %2d  after %-5s s: %s\n' "$name" "$n" "$delay" "$status"
+    # What the program said last, for a run that did not end cleanly.
+    [ "$status" = "exit status 0" ] || tail -n 3 "$dir/out.txt" | sed 's/^/    | /'
     rm -rf "$dir"
 }
 

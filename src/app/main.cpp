@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     Main(args.join(QLatin1Char(' ')));
     // A close during start-up (a signal, File > Exit while a profile opened) came
     // before the event loop that would have ended with it.
-    if (ProgramClosing())
-        return 0;
-    return QApplication::exec();
+    const int status = ProgramClosing() ? 0 : QApplication::exec();
+    EndProgram();
+    return status;
 }

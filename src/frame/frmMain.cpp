@@ -19,6 +19,7 @@
 #include "profiles/ProfileCommands.h"
 #include "controls/TabStrip.h"
 #include "core/Twips.h"
+#include "platform/UnixSignals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -322,7 +323,7 @@ int frmMain::NewWindowState() const
 void frmMain::NewBrowserWindow(const QString& address, int windowState)
 {
     // A closing frame opens nothing more (a profile or a page asking during the close).
-    if (m_shutDown)
+    if (closing())
         return;
     if (frmBrowser* active = ActiveBrowser())
         m_tabs->Release(active->Key());
@@ -461,7 +462,7 @@ void frmMain::Load(const QString& commandLine)
     // Every step that lets pending events run may see the frame closed (File > Exit,
     // a termination signal) and even deleted; the later steps then do nothing.
     const QPointer<frmMain> self(this);
-    const auto open = [&self] { return self && !self->m_shutDown; };
+    const auto open = [&self] { return self && !self->closing(); };
     QString line = commandLine;
     Guarded([&] {
         if (line.startsWith(QLatin1Char('"')))
@@ -702,6 +703,11 @@ void frmMain::CloseBox()
 {
     m_closeBoxPending = true;
     close();
+}
+
+bool frmMain::closing() const
+{
+    return m_shutDown || UnixSignals::received();
 }
 
 void frmMain::SystemClose()

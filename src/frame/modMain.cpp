@@ -11,6 +11,9 @@
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QSessionManager>
 
 static void loadFrame(const QString& commandLine);
@@ -18,17 +21,32 @@ static void loadFrame(const QString& commandLine);
 namespace {
 bool g_systemClose = false;
 
-// A system close: no question, any message box dismissed, every event loop ended
-// (a dialog's too). Before the main loop runs, main sees ProgramClosing() instead.
+// A system close: any message box dismissed, every event loop ended (a dialog's
+// too). The frame itself closes in EndProgram, once main has the control back:
+// closing it here, deep inside whatever let this event run, would delete windows
+// under code that is still using them. Until then the frame reports closing(), so
+// nothing opens any more.
 void closeProgram()
 {
     g_systemClose = true;
     MessageBox::dismissAll();
-    if (frmMain* f = frmMain::instance())
-        f->SystemClose();
     QCoreApplication::exit(0);
 }
 } // namespace
+
+void EndProgram()
+{
+    if (QPointer<frmMain> f = frmMain::instance()) {
+        // Without a question; a frame that closed already stays as it is.
+        f->SystemClose();
+        // The pages go before the frame, and all of them before the engine.
+        if (f)
+            for (QMdiSubWindow* w : f->MdiArea()->subWindowList())
+                delete w;
+        delete f.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 bool ProgramClosing()
 {
@@ -53,8 +71,12 @@ void Main(const QString& commandLine)
 void loadFrame(const QString& commandLine)
 {
     if (!frmMain::instance() && !g_systemClose && !UnixSignals::received()) {
-        // The engine settings the user chose in Internet Options.
-        InternetSettings::apply();
+        // The engine settings the user chose in Internet Options. The engine starts
+        // here, and resets the termination signals as it does.
+        UnixSignals::keepDuring([] { InternetSettings::apply(); });
+        // The engine has started by now and put the termination signals back to
+        // their defaults: take them again at once.
+        UnixSignals::install([](int) { closeProgram(); });
         auto* frame = new frmMain;
         frame->setAttribute(Qt::WA_DeleteOnClose);
         // The desktop session ending and the termination signals close the frame
