@@ -33,7 +33,9 @@ int main(int argc, char** argv)
     // The command line is one text: the arguments joined by single blanks.
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    Main(args.join(QLatin1Char(' ')));
+    // The web engine starts inside and puts the termination signals back to their
+    // defaults, at times of its own choosing: the handlers are kept set throughout.
+    UnixSignals::keepDuring([&] { Main(args.join(QLatin1Char(' '))); });
     // A close during start-up (a signal, File > Exit while a profile opened) came
     // before the event loop that would have ended with it.
     const int status = ProgramClosing() ? 0 : QApplication::exec();
