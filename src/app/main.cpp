@@ -2,6 +2,8 @@
 
 #include "pageservices/ScriptDialogs.h"
 #include "frame/modMain.h"
+#include "platform/GraphicalDisplay.h"
+#include "platform/UnixSignals.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -11,6 +13,10 @@
 
 int main(int argc, char** argv)
 {
+    GraphicalDisplay::require("Corvane");
+    // From here on a termination signal is noted, not fatal: start-up sees it and
+    // ends the program cleanly whatever state it is in.
+    UnixSignals::install({});
     // The engine's renderer sandbox cannot run for root. Turn it off there, and
     // only there, and say so once.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
@@ -27,6 +33,12 @@ int main(int argc, char** argv)
     // The command line is one text: the arguments joined by single blanks.
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    Main(args.join(QLatin1Char(' ')));
-    return QApplication::exec();
+    // The web engine starts inside and puts the termination signals back to their
+    // defaults, at times of its own choosing: the handlers are kept set throughout.
+    UnixSignals::keepDuring([&] { Main(args.join(QLatin1Char(' '))); });
+    // A close during start-up (a signal, File > Exit while a profile opened) came
+    // before the event loop that would have ended with it.
+    const int status = ProgramClosing() ? 0 : QApplication::exec();
+    EndProgram();
+    return status;
 }

@@ -211,7 +211,7 @@ void frmBrowser::Load()
 {
     if (!StartingAddress.isEmpty()) {
         const QString address = StartingAddress;
-        setWindowTitle(address);
+        setWindowTitle(CaptionText(address));
         m_browser->Navigate(address);
         emit AddressShown(address);
         StartingAddress.clear();
@@ -303,11 +303,30 @@ QString frmBrowser::TabCaption(const QString& title)
     return text.size() > 10 ? text.left(10) + QStringLiteral("...") : text;
 }
 
+QString frmBrowser::CaptionText(const QString& text)
+{
+    QString out;
+    const QString start = text.left(kCaptionLength);
+    out.reserve(start.size());
+    for (const QChar c : start) {
+        const char16_t u = c.unicode();
+        const bool bidi = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E
+                          || u == 0x200F || u == 0x061C;
+        if (bidi)
+            continue;
+        out += (u < 0x20 || u == 0x7f) ? QChar(QLatin1Char(' ')) : c;
+    }
+    if (text.size() > kCaptionLength)
+        out += QStringLiteral("...");
+    return out;
+}
+
 void frmBrowser::onTitleChange(const QString& title)
 {
-    const QString trimmed = TrimBlanks(title);
+    const QString shown = CaptionText(title);
+    const QString trimmed = TrimBlanks(shown);
     setWindowTitle(trimmed);
-    emit TabChanged(this, TabCaption(title), trimmed);
+    emit TabChanged(this, TabCaption(shown), trimmed);
 }
 
 void frmBrowser::onGotFocus()

@@ -49,6 +49,11 @@ public:
     static QString TrimBlanks(const QString& text);
     static QString TabText(const QString& title);
     static QString TabCaption(const QString& title);
+    // Text from a page (its title, its address) as a caption or tool tip shows it:
+    // at most kCaptionLength characters, without the controls that could reorder
+    // the caption around it (bidi overrides, embeddings, isolates) or break it.
+    static QString CaptionText(const QString& text);
+    static constexpr int kCaptionLength = 2048;
 
     // The page (rather than the find bar) holds the window's focus.
     bool PageHasFocus() const;

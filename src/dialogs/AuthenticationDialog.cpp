@@ -1,5 +1,6 @@
 #include "dialogs/AuthenticationDialog.h"
 #include "core/modSpecialFunctions.h"
+#include "dialogs/PageText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,12 +20,12 @@ std::optional<AuthenticationDialog::Credentials> AuthenticationDialog::ask(QWidg
     dialog.setWindowTitle(request.proxy ? GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("ProxySignIn"), QStringLiteral("Proxy Sign In")) : GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("SignIn"), QStringLiteral("Sign In")));
 
     const QString text = request.proxy
-        ? GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("TheProxyAsksForAUser"), QStringLiteral("The proxy %1 asks for a user name and password.")).arg(request.host.toHtmlEscaped())
-        : GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("TheServerAsksForAUser"), QStringLiteral("The server %1 asks for a user name and password.")).arg(request.host.toHtmlEscaped());
+        ? GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("TheProxyAsksForAUser"), QStringLiteral("The proxy %1 asks for a user name and password.")).arg(PageText::forPrompt(request.host).toHtmlEscaped())
+        : GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("TheServerAsksForAUser"), QStringLiteral("The server %1 asks for a user name and password.")).arg(PageText::forPrompt(request.host).toHtmlEscaped());
     // The realm comes from the server, so it is shown as plain text, never as markup.
     const QString realm = request.realm.isEmpty()
         ? QString()
-        : QStringLiteral("<br>") + GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("TheServerSays"), QStringLiteral("The server says: %1")).arg(request.realm.toHtmlEscaped());
+        : QStringLiteral("<br>") + GetLangText(QStringLiteral("frmAuthentication"), QStringLiteral("TheServerSays"), QStringLiteral("The server says: %1")).arg(PageText::forPrompt(request.realm).toHtmlEscaped());
     auto* message = new QLabel(QStringLiteral("<p>") + text + realm + QStringLiteral("</p>"));
     message->setObjectName(QStringLiteral("lblMessage"));
     message->setTextFormat(Qt::RichText);

@@ -1,5 +1,6 @@
 #include "dialogs/CertificateErrorDialog.h"
 #include "core/modSpecialFunctions.h"
+#include "dialogs/PageText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,10 +17,10 @@ CertificateErrorDialog::Answer CertificateErrorDialog::ask(QWidget* parent, cons
     box.setWindowTitle(GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("SecurityWarning"), QStringLiteral("Security Warning")));
     // Everything here comes from the site or its certificate: plain text only.
     box.setTextFormat(Qt::PlainText);
-    box.setText(GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("TheIdentityOfCouldNotBe"), QStringLiteral("The identity of %1 could not be verified.")).arg(request.host));
+    box.setText(GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("TheIdentityOfCouldNotBe"), QStringLiteral("The identity of %1 could not be verified.")).arg(PageText::forPrompt(request.host)));
     QString details = GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("IssuedBy"), QStringLiteral("Issued by: %1")).arg(request.issuer.isEmpty() ? GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("Unknown"), QStringLiteral("(unknown)"))
-                                                                                 : request.issuer)
-        + QLatin1Char('\n') + GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("Problem"), QStringLiteral("Problem: %1")).arg(request.error);
+                                                                                 : PageText::forPrompt(request.issuer))
+        + QLatin1Char('\n') + GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("Problem"), QStringLiteral("Problem: %1")).arg(PageText::forPrompt(request.error));
     details += QStringLiteral("\n\n");
     details += request.overridable
         ? GetLangText(QStringLiteral("frmCertificateError"), QStringLiteral("SomeoneMayBeTryingToImpersonate"), QStringLiteral("Someone may be trying to impersonate the site. Go back unless you know why this happens."))

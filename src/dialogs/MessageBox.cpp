@@ -3,9 +3,18 @@
 #include "core/ErrorText.h"
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
+
+// The boxes showing now, innermost last.
+QList<QPointer<QMessageBox>>& openBoxes()
+{
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
 
 QMessageBox::Icon toQt(MessageBox::Icon icon)
 {
@@ -36,7 +45,10 @@ MessageBox::Result MessageBox::show(QWidget* parent, const QString& text, Button
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    switch (box.exec()) {
+    openBoxes().append(&box);
+    const int answer = box.exec();
+    openBoxes().removeAll(&box);
+    switch (answer) {
     case QMessageBox::Ok: return OK;
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;
@@ -49,4 +61,12 @@ MessageBox::Result MessageBox::show(QWidget* parent, const QString& text, Button
 void MessageBox::showError(QWidget* parent, int number, const QString& description)
 {
     show(parent, ErrorText(number, description), Buttons::OK, Icon::Critical);
+}
+
+void MessageBox::dismissAll()
+{
+    const QList<QPointer<QMessageBox>> boxes = openBoxes();
+    for (const QPointer<QMessageBox>& box : boxes)
+        if (box)
+            box->done(QMessageBox::Cancel);
 }

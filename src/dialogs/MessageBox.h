@@ -33,6 +33,11 @@ public:
     // Shows "Error " + number + ": " + description with the critical icon.
     static void showError(QWidget* parent, int number, const QString& description);
 
+    // Closes every box that is showing, each with the safe answer of its buttons
+    // (Cancel, or No for Yes/No), as Esc would. A system close calls this so that no
+    // box keeps a closing program alive.
+    static void dismissAll();
+
     // While a responder is set, no box shows; the responder answers instead.
     static void setResponder(Responder responder) { Answers::set(std::move(responder)); }
     static Responder responder() { return Answers::get(); }

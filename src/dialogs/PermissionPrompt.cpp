@@ -1,5 +1,6 @@
 #include "dialogs/PermissionPrompt.h"
 #include "core/modSpecialFunctions.h"
+#include "dialogs/PageText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,7 +16,7 @@ PermissionPrompt::Answer PermissionPrompt::ask(QWidget* parent, const Request& r
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(GetLangText(QStringLiteral("Permissions"), QStringLiteral("PermissionRequest"), QStringLiteral("Permission Request")));
     box.setTextFormat(Qt::PlainText); // the site name comes from the page
-    box.setText(GetLangText(QStringLiteral("Permissions"), QStringLiteral("WantsTo"), QStringLiteral("%1 wants to %2.")).arg(request.site, request.feature));
+    box.setText(GetLangText(QStringLiteral("Permissions"), QStringLiteral("WantsTo"), QStringLiteral("%1 wants to %2.")).arg(PageText::forPrompt(request.site), request.feature));
     QPushButton* allow = box.addButton(GetLangText(QStringLiteral("Permissions"), QStringLiteral("Allow"), QStringLiteral("Allow")), QMessageBox::AcceptRole);
     allow->setObjectName(QStringLiteral("cmdAllow"));
     QPushButton* deny = box.addButton(GetLangText(QStringLiteral("Permissions"), QStringLiteral("Deny"), QStringLiteral("Deny")), QMessageBox::RejectRole);

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -82,9 +84,14 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* request)
         QString suggested = request->suggestedFileName();
         if (suggested.isEmpty())
             suggested = request->downloadFileName();
-        const QString folder =
-            request->downloadDirectory().isEmpty() ? QDir::homePath() : request->downloadDirectory();
-        target = DownloadSaveDialog::ask(parent, {QDir(folder).filePath(suggested), request->url().toString()});
+        // The server names the file, never the folder: the dialog starts in the user's
+        // download folder, and what the user then picks stays the user's choice.
+        // (The request's own folder is the profile's joined with the suggested name's
+        // folders, "../.." included: it is not the user's download folder.)
+        auto* profile = qobject_cast<QWebEngineProfile*>(sender());
+        const QString folder = StartFolder(profile ? profile->downloadPath() : request->downloadDirectory());
+        target = DownloadSaveDialog::ask(parent, {QDir(folder).filePath(SafeFileName(suggested)),
+                                                  request->url().toString()});
         if (target.isEmpty()) {
             request->cancel();
             return;
@@ -99,4 +106,39 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* request)
         w->show();
         w->raise();
     }
+}
+
+QString DownloadManager::SafeFileName(const QString& suggested)
+{
+    QString name = suggested;
+    // Only the last component, whichever separator the server used.
+    const qsizetype cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    QString clean;
+    clean.reserve(name.size());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        // Control characters, and the bidi controls that can disguise an extension.
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0) || (u >= 0x202a && u <= 0x202e)
+            || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f)
+            continue;
+        clean += c;
+    }
+    // No hidden files and no "..": the leading dots (and blanks) go.
+    qsizetype start = 0;
+    while (start < clean.size() && (clean.at(start) == QLatin1Char('.') || clean.at(start).isSpace()))
+        ++start;
+    clean = clean.mid(start).trimmed();
+    return clean.isEmpty() ? QStringLiteral("download") : clean;
+}
+
+QString DownloadManager::StartFolder(const QString& folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!desktop.isEmpty() && QDir().mkpath(desktop))
+        return desktop;
+    return QDir::homePath();
 }

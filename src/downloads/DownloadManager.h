@@ -24,6 +24,14 @@ public:
     const QList<DownloadItem*>& items() const { return m_items; }
     // The downloads window, made on first use.
     DownloadsWindow* window();
+    // The file name a download is offered under, from the name the server (or the
+    // page) suggested: its last path component only, without control characters,
+    // path separators and leading dots; "download" when nothing is left.
+    static QString SafeFileName(const QString& suggested);
+    // The folder the save dialog starts in: folder when it exists; otherwise the
+    // desktop's download folder, made when missing (the home folder if it cannot be).
+    static QString StartFolder(const QString& folder);
+
     // Whether a new download brings the downloads window up (on by default).
     void setShowWindowOnStart(bool show) { m_showWindow = show; }
 

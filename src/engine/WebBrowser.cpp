@@ -6,6 +6,7 @@
 #include "engine/PrivacyMonitor.h"
 #include "engine/WebBrowserPage.h"
 #include "dialogs/MessageBox.h"
+#include "core/modSpecialFunctions.h"
 
 #include <QApplication>
 #include <QWebEngineCertificateError>
@@ -37,6 +38,9 @@ WebBrowser::WebBrowser(QWidget* parent)
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (url.isEmpty())
             return;
+        // A committed page of the web ends what a local page stood for.
+        if (url.scheme() != QLatin1String("data"))
+            m_standsFor.clear();
         m_hasDocument = true;
         emit NavigateComplete2();
     });
@@ -92,10 +96,51 @@ void WebBrowser::Navigate(const QString& address)
     const QString reported = url.isValid() && !url.isEmpty() ? url.toString() : address;
     if (!raiseBeforeNavigate(reported))
         return;
-    if (!url.isValid() || url.isEmpty())
+    // A NUL makes the engine drop the load without a word; QUrl lets it through.
+    if (!url.isValid() || url.isEmpty() || address.contains(QChar(0))) {
+        // The engine would never start on it, leaving the window waiting for ever.
+        if (!address.trimmed().isEmpty())
+            showRefusedAddress(address, false);
         return;
+    }
+    if (url.toEncoded().size() > kMaxAddressLength) {
+        showRefusedAddress(address, true);
+        return;
+    }
     m_approvedUrl = url;
     m_page->load(url);
+}
+
+void WebBrowser::ShowLocalPage(const QString& html, const QString& address)
+{
+    m_page->setHtml(html);
+    m_standsFor = address;
+}
+
+void WebBrowser::showRefusedAddress(const QString& address, bool tooLong)
+{
+    const QString section = QStringLiteral("WebBrowser");
+    const QString title = GetLangText(section, QStringLiteral("CannotOpen"), QStringLiteral("Cannot open this address"));
+    const QString why = tooLong
+        ? GetLangText(section, QStringLiteral("TooLong"),
+                      QStringLiteral("The address is %1 characters long; the longest the browser can open is %2."))
+              .arg(address.size())
+              .arg(kMaxAddressLength)
+        : GetLangText(section, QStringLiteral("NotValid"), QStringLiteral("The address is not a valid address."));
+    // The page shows the start of the address only: it may be megabytes long.
+    QString shown = address.left(300);
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar(0xfffd);
+    if (address.size() > shown.size())
+        shown += QStringLiteral("...");
+    const QString html =
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                       "<style>body{font-family:sans-serif;margin:3em;color:#222}h1{font-size:1.4em}"
+                       "code{word-break:break-all}</style></head><body><h1>%1</h1><p>%2</p><p><code>%3</code></p>"
+                       "</body></html>")
+            .arg(title.toHtmlEscaped(), why.toHtmlEscaped(), shown.toHtmlEscaped());
+    ShowLocalPage(html, address.size() > kMaxAddressLength ? address.left(kMaxAddressLength) : address);
 }
 
 bool WebBrowser::onNavigationRequest(const QUrl& url, bool userTyped)
@@ -171,6 +216,8 @@ bool WebBrowser::CertificateVerified() const
 QString WebBrowser::LocationURL() const
 {
     const QUrl url = m_page->url();
+    if (!m_standsFor.isEmpty() && (url.isEmpty() || url.scheme() == QLatin1String("data")))
+        return m_standsFor;
     return url.isEmpty() ? QString() : url.toString();
 }
 

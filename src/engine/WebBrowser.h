@@ -66,7 +66,14 @@ public:
     QVariant ExecWB(int cmd, int option, const QVariant& input = QVariant());
     int QueryStatusWB(int cmd) const;
 
+    // The page's address; while a local page stands in for another (an address the
+    // engine refused, a page whose renderer crashed), the address it stands for.
     QString LocationURL() const;
+    // Shows html, a page of our own, in place of address: LocationURL reports
+    // address until the next navigation commits.
+    void ShowLocalPage(const QString& html, const QString& address);
+    // The longest address the engine loads; it drops a longer one without a word.
+    static constexpr qsizetype kMaxAddressLength = 2 * 1024 * 1024;
     bool Busy() const { return m_busy; }
     // The control has shown (or started to show) a document.
     bool HasDocument() const { return m_hasDocument; }
@@ -125,4 +132,7 @@ private:
     bool m_certificateProblem = false;
     int m_navFlags = 0;
     QUrl m_approvedUrl; // a load our own Navigate already raised BeforeNavigate2 for
+    QString m_standsFor; // the address a local page of ours stands for
+    // A refusal page: the address cannot be opened, and why.
+    void showRefusedAddress(const QString& address, bool tooLong);
 };

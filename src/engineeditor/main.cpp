@@ -3,10 +3,13 @@
 
 #include "engineeditor/frmEngineListEditor.h"
 
+#include "platform/GraphicalDisplay.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    GraphicalDisplay::require("EngineListEditor");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("EngineListEditor"));
     frmEngineListEditor window;

@@ -27,6 +27,7 @@
 #include "profiles/ProfileCommands.h"
 #include "controls/TabStrip.h"
 #include "core/Twips.h"
+#include "platform/UnixSignals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -383,6 +384,9 @@ int frmMain::NewWindowState() const
 
 void frmMain::NewBrowserWindow(const QString& address, int windowState)
 {
+    // A closing frame opens nothing more (a profile or a page asking during the close).
+    if (closing())
+        return;
     if (frmBrowser* active = ActiveBrowser())
         m_tabs->Release(active->Key());
     QPointer<frmBrowser> w = new frmBrowser(this);
@@ -518,6 +522,10 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::Load(const QString& commandLine)
 {
+    // Every step that lets pending events run may see the frame closed (File > Exit,
+    // a termination signal) and even deleted; the later steps then do nothing.
+    const QPointer<frmMain> self(this);
+    const auto open = [&self] { return self && !self->closing(); };
     QString line = commandLine;
     Guarded([&] {
         if (line.startsWith(QLatin1Char('"')))
@@ -531,6 +539,8 @@ void frmMain::Load(const QString& commandLine)
         show();
         QCoreApplication::processEvents();
     });
+    if (!open())
+        return;
     Guarded([&] {
         const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
         if (!ToNumber(splash) || NumberEquals(splash, 1)) {
@@ -540,10 +550,12 @@ void frmMain::Load(const QString& commandLine)
         }
     });
     Guarded([] { QCoreApplication::processEvents(); });
+    if (!open())
+        return;
     Guarded([] { LoadPopupURLs(); });
     Guarded([&] {
         if (line.toLower().endsWith(QLatin1String(".cvp"))) {
-            if (!OpenProfile(line, true, *this))
+            if (!OpenProfile(line, true, *this) && open())
                 NewBrowserWindow(line, 2);
         } else {
             NewBrowserWindow(line, 2);
@@ -753,6 +765,11 @@ void frmMain::Exit()
 {
     m_exitRequested = true;
     close();
+}
+
+bool frmMain::closing() const
+{
+    return m_shutDown || UnixSignals::received();
 }
 
 void frmMain::SystemClose()

@@ -81,6 +81,9 @@ public:
     void openWindow(const QString& address) override { NewBrowserWindow(address, 0); }
     void cascadeWindows() override;
     QWidget* messageParent() override { return this; }
+    // The frame has accepted its close, or a system close is on its way: nothing
+    // new opens any more.
+    bool closing() const override;
 
     // --- window manager
     void NavigateActive(const QString& address) override;

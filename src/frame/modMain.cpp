@@ -6,14 +6,56 @@
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
+#include "dialogs/MessageBox.h"
 #include "frame/frmMain.h"
 #include "options/frmOptions.h"
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QSessionManager>
 
 static void loadFrame(const QString& commandLine);
+
+namespace {
+bool g_systemClose = false;
+
+// A system close: any message box dismissed, every event loop ended (a dialog's
+// too). The frame itself closes in EndProgram, once main has the control back:
+// closing it here, deep inside whatever let this event run, would delete windows
+// under code that is still using them. Until then the frame reports closing(), so
+// nothing opens any more.
+void closeProgram()
+{
+    g_systemClose = true;
+    MessageBox::dismissAll();
+    QCoreApplication::exit(0);
+}
+} // namespace
+
+void EndProgram()
+{
+    if (QPointer<frmMain> f = frmMain::instance()) {
+        // Without a question; a frame that closed already stays as it is.
+        f->SystemClose();
+        // The pages go before the frame, and all of them before the engine.
+        if (f)
+            for (QMdiSubWindow* w : f->MdiArea()->subWindowList())
+                delete w;
+        delete f.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool ProgramClosing()
+{
+    if (g_systemClose || UnixSignals::received())
+        return true;
+    const frmMain* f = frmMain::instance();
+    return !f || f->closing();
+}
 
 
 void Main(const QString& commandLine)
@@ -31,19 +73,18 @@ void Main(const QString& commandLine)
 
 void loadFrame(const QString& commandLine)
 {
-    if (!frmMain::instance()) {
-        // The engine settings the user chose in Internet Options.
-        InternetSettings::apply();
+    if (!frmMain::instance() && !g_systemClose && !UnixSignals::received()) {
+        // The engine settings the user chose in Internet Options. The engine starts
+        // here, and resets the termination signals as it does.
+        UnixSignals::keepDuring([] { InternetSettings::apply(); });
+        // The engine has started by now and put the termination signals back to
+        // their defaults: take them again at once.
+        UnixSignals::install([](int) { closeProgram(); });
         auto* frame = new frmMain;
         frame->setAttribute(Qt::WA_DeleteOnClose);
         // The desktop session ending and the termination signals close the frame
         // without a question; the band layout is still saved.
-        UnixSignals::install([](int) {
-            if (frmMain* f = frmMain::instance())
-                f->SystemClose();
-            else
-                QCoreApplication::quit();
-        });
+        UnixSignals::install([](int) { closeProgram(); });
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, frame, [](QSessionManager&) {
             if (frmMain* f = frmMain::instance())
                 f->SystemClose();

@@ -8,3 +8,13 @@
 // again after the options changed the language: the frame then stays as it is and
 // only the language is applied again.
 void Main(const QString& commandLine = QString());
+
+// True once the program is ending: a system close (a termination signal, the
+// session's end) came, or the frame is gone or closing. main asks this before it
+// enters the event loop, which a close during start-up could never end.
+bool ProgramClosing();
+
+// The program's last step after the event loop (or instead of it): closes the frame
+// without a question if it is still open, then deletes its windows and the frame,
+// so that every page is gone before the engine shuts down.
+void EndProgram();

@@ -1,4 +1,8 @@
 #include "pageservices/RendererCrashHandler.h"
+
+#include "engine/WebBrowser.h"
+
+#include <QWebEngineView>
 #include "core/modSpecialFunctions.h"
 
 #include <QTimer>
@@ -53,7 +57,11 @@ void RendererCrashHandler::onTerminated(QWebEnginePage::RenderProcessTermination
     // being torn down right now.
     QTimer::singleShot(0, this, [this, last, status, exitCode] {
         m_showing = true;
-        m_page->setHtml(crashPageHtml(last, status, exitCode));
+        // The window keeps showing the page's own address, not the stand-in's data: one.
+        if (auto* browser = qobject_cast<WebBrowser*>(QWebEngineView::forPage(m_page)))
+            browser->ShowLocalPage(crashPageHtml(last, status, exitCode), last.toString());
+        else
+            m_page->setHtml(crashPageHtml(last, status, exitCode));
         emit crashPageShown();
     });
 }

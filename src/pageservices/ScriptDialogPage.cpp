@@ -62,12 +62,20 @@ var call = Reflect.apply, str = String, enc = encodeURIComponent, XHR = XMLHttpR
 var open = XHR.prototype.open, send = XHR.prototype.send;
 var responseText = Object.getOwnPropertyDescriptor(XHR.prototype, 'responseText').get;
 var engine = { alert: window.alert, confirm: window.confirm, prompt: window.prompt };
+// Set when the user told the page to show no more boxes: from then on this
+// document's boxes are dismissed at once, without asking.
+var silenced = false;
 function ask(kind, query) {
+    if (silenced)
+        return 'S';
     try {
         var x = new XHR();
         call(open, x, ['GET', base + kind + '/' + token + '?' + query, false]);
         call(send, x, []);
-        return call(responseText, x, []);
+        var r = call(responseText, x, []);
+        if (r === 'S')
+            silenced = true;
+        return r;
     } catch (e) {
         return null;
     }
@@ -93,10 +101,14 @@ define('prompt', function prompt(message, value) {
 })();)JS";
 
 // alert: empty; confirm: "1" or "0"; prompt: "1" and the text, or "0" for null.
-void reply(QWebEngineUrlRequestJob* job, ScriptDialog::Kind kind, const ScriptDialog::Answer& answer)
+// "S" for any of them: the page is silenced; dismissed, and the script asks no more.
+void reply(QWebEngineUrlRequestJob* job, ScriptDialog::Kind kind, const ScriptDialog::Answer& answer,
+           bool silenced = false)
 {
     QByteArray body;
-    if (kind == ScriptDialog::Kind::Confirm)
+    if (silenced)
+        body = "S";
+    else if (kind == ScriptDialog::Kind::Confirm)
         body = answer.accepted ? "1" : "0";
     else if (kind == ScriptDialog::Kind::Prompt)
         body = answer.accepted ? "1" + answer.text.toUtf8() : QByteArray("0");
@@ -125,6 +137,11 @@ ScriptDialogPage::ScriptDialogPage(QWebEnginePage* page, QWidget* window)
     script.setRunsOnSubFrames(true);
     script.setSourceCode(QString::fromLatin1(kScript).arg(m_token, QLatin1String(ScriptDialogScheme::name())));
     page->scripts().insert(script);
+    // A new document starts with a clean slate: its boxes show again.
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        m_shown = 0;
+        m_silenced = false;
+    });
 }
 
 ScriptDialogPage::~ScriptDialogPage()
@@ -179,16 +196,24 @@ void ScriptDialogPage::handle(QWebEngineUrlRequestJob* job)
 
     // One box per page; a second one asked for meanwhile (from another frame of
     // the page) counts as dismissed rather than piling up.
-    if (m_boxOpen) {
-        reply(job, *kind, {});
+    // A page the user silenced gets the answer of a dismissed box at once.
+    if (m_boxOpen || m_silenced) {
+        reply(job, *kind, {}, m_silenced);
         return;
     }
     m_boxOpen = true;
+    // From the page's second box on, the user may stop the rest (a page calling
+    // alert() in a loop).
+    request.offerSilence = m_shown > 0;
+    ++m_shown;
     QPointer<QWebEngineUrlRequestJob> pending(job);
     QPointer<ScriptDialogPage> self(this);
     QWidget* box = ScriptDialog::ask(boxParent(), request, [pending, self, kind](const ScriptDialog::Answer& answer) {
-        if (self)
+        if (self) {
             self->m_boxOpen = false;
+            if (answer.silence)
+                self->m_silenced = true;
+        }
         if (pending)
             reply(pending, *kind, answer);
     });

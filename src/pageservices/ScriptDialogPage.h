@@ -45,4 +45,8 @@ private:
     QString m_token;
     QHash<QUrl, int> m_vouched; // requests this page sent, not yet answered
     bool m_boxOpen = false;
+    // Boxes shown since the page's last navigation, and whether the user told this
+    // page to show no more until then.
+    int m_shown = 0;
+    bool m_silenced = false;
 };

@@ -6,7 +6,7 @@
 // Instead every page gets a small script that replaces the three functions with a
 // synchronous request to our own URL scheme: the page's script waits for the
 // answer as before, but the engine goes on, and the box (see ScriptDialog) opens
-// window-modal over the page's window. A page that restores the originals (say,
+// as a sheet over the page's own area. A page that restores the originals (say,
 // from a fresh frame) gets the engine's boxes as before.
 
 class QString;

@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 
@@ -53,12 +55,21 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
                              MessageBox::Buttons::OK, MessageBox::Icon::Information);
         return false;
     }
+    // The host's window: the events let run below may close and delete it (the
+    // user's File > Exit, a termination signal), and then the host is gone too.
+    const QPointer<QWidget> owner(host.messageParent());
+    const bool hasOwner = owner;
+    const auto hostGone = [&] { return (hasOwner && !owner) || host.closing(); };
     for (const QString& address : profile.addresses()) {
         // Opening a window is slow enough that the frame should stay responsive
         // between windows of a long profile.
         QCoreApplication::processEvents();
+        if (hostGone())
+            return false;
         host.openWindow(address);
     }
+    if (hostGone())
+        return false;
     host.cascadeWindows();
     return true;
 }

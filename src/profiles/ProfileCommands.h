@@ -21,6 +21,8 @@ class QWidget;
 //   Profile!" unless quiet; false.
 // - A count that does not convert: the standard error message even when quiet; false.
 // - A negative count opens nothing, still cascades and returns true.
+// - The host closing (or its window deleted) while the profile opens: stops at
+//   once without touching the host again; false.
 bool OpenProfile(const QString& path, bool quiet, ProfileHost& host);
 
 // File filter and dialog titles of the profile dialogs, in the interface language.

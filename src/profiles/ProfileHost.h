@@ -18,4 +18,6 @@ public:
     virtual void cascadeWindows() = 0;
     // The window that owns the profile messages and dialogs.
     virtual QWidget* messageParent() = 0;
+    // The host is closing: the profile code opens no more windows.
+    virtual bool closing() const { return false; }
 };

@@ -1,61 +1,13 @@
 // The real Corvane program, started as a child process in a temporary program
 // folder and driven from outside.
 
+#include "app/ProgramFixture.h"
+
 #include "core/modINI.h"
-#include "support/HttpServer.h"
-#include "support/TempProgramFolder.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTest>
-#include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace {
-
-class ProgramTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        QString dir = qEnvironmentVariable("CORVANE_BUILD_PROGRAM_DIR");
-        if (dir.isEmpty()) // started by hand from build/tests
-            dir = QCoreApplication::applicationDirPath() + "/../Corvane";
-        const QString built = dir + "/Corvane";
-        ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
-        program = folder.file("Corvane");
-        ASSERT_TRUE(QFile::copy(built, program));
-        // Nothing waits for a person: no splash, and any question would hang the run.
-        WriteINI("Options", "Show-Splash", "0", folder.settings());
-    }
-
-    void start(const QStringList& args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
-        env.insert("HOME", folder.path()); // the engine's profile lands in the temporary folder
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, args);
-        ASSERT_TRUE(process.waitForStarted(10000));
-    }
-
-    void terminate()
-    {
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-        ASSERT_TRUE(process.waitForFinished(60000)) << "Corvane did not end after SIGTERM";
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAll().toStdString();
-    }
-
-    test_support::TempProgramFolder folder;
-    test_support::HttpServer server;
-    QString program;
-    QProcess process;
-};
 
 TEST_F(ProgramTest, SigtermClosesWithoutQuestionAndSavesBandLayout)
 {

@@ -1,6 +1,7 @@
 #include "support/engine/ChunkedServer.h"
 #include "support/engine/PageFixture.h"
 #include "support/engine/UrlCatcher.h"
+#include "support/HttpServer.h"
 
 #include "downloads/DownloadItem.h"
 #include "downloads/DownloadItemWidget.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -213,3 +215,91 @@ TEST_F(DownloadTest, SaveDialogReturnsTheTypedPath)
     EXPECT_EQ(chosen, typed);
 }
 
+
+// The server names the file, never the folder: hostile suggested names (paths that
+// climb out, absolute paths, control characters, hidden files) arrive in the save
+// dialog as a plain name inside the download folder.
+TEST_F(DownloadTest, ServerSuggestedNameStaysInTheDownloadFolder)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("dl"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    profile()->setDownloadPath(folder);
+    test_support::HttpServer server;
+    struct Case {
+        QByteArray disposition;
+        QString name; // empty: only the properties below are checked
+    } cases[] = {
+        {"attachment; filename=\"../../etc/passwd\"", QStringLiteral("passwd")},
+        {"attachment; filename=\"../.config/autostart-evil.desktop\"", QStringLiteral("autostart-evil.desktop")},
+        {"attachment; filename=\"/tmp/evil/run.sh\"", QStringLiteral("run.sh")},
+        {"attachment; filename*=UTF-8''..%2F..%2F.bashrc", QString()},
+        {"attachment; filename*=UTF-8''a%01b%0Ac.txt", QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disposition.toStdString());
+        const QByteArray path = "/file" + QByteArray::number(++n);
+        test_support::HttpResponse response;
+        response.contentType = "application/octet-stream";
+        response.body = "data";
+        response.headers = {{"Content-Disposition", c.disposition}};
+        server.serve(path, response);
+        m_answer.clear(); // cancelled: only the question matters
+        m_asked.clear();
+        TestWindow w = openWindow();
+        w.page->load(QUrl(server.url(QString::fromLatin1(path))));
+        ASSERT_TRUE(waitUntil([&] { return !m_asked.isEmpty(); }));
+        const QFileInfo suggested(m_asked[0].suggestedPath);
+        EXPECT_EQ(suggested.absolutePath(), QDir(folder).absolutePath());
+        const QString name = suggested.fileName();
+        if (!c.name.isEmpty()) {
+            EXPECT_EQ(name, c.name);
+        }
+        EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+        for (const QChar ch : name)
+            EXPECT_GE(ch.unicode(), 0x20) << name.toStdString();
+    }
+}
+
+// Without the download folder the dialog starts in the desktop's download folder,
+// made for the purpose, not in the working directory.
+TEST_F(DownloadTest, MissingDownloadFolderStartsInTheDesktopDownloadFolder)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", m_dir.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    profile()->setDownloadPath(m_dir.filePath(QStringLiteral("gone/away")));
+    ChunkedServer server(randomBytes(1024), 1024, "file.bin");
+    EXPECT_EQ(start(server, QString()), nullptr);
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    ASSERT_EQ(m_asked.size(), 1);
+    const QString expected = m_dir.filePath(QStringLiteral("home/Downloads"));
+    EXPECT_EQ(QFileInfo(m_asked[0].suggestedPath).absolutePath(), expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+    EXPECT_EQ(QFileInfo(m_asked[0].suggestedPath).fileName(), QStringLiteral("file.bin"));
+}
+
+TEST(DownloadNames, SafeFileNameKeepsOnlyAPlainName)
+{
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {"report.pdf", "report.pdf"},
+        {"../../etc/passwd", "passwd"},
+        {"..\\..\\windows\\evil.exe", "evil.exe"},
+        {"/etc/cron.d/job", "job"},
+        {".bashrc", "bashrc"},
+        {"...", "download"},
+        {"", "download"},
+        {QStringLiteral("a\x01" "b\nc\x7f" ".txt"), "abc.txt"},
+        {QStringLiteral("invoice\u202Efdp.exe"), "invoicefdp.exe"},
+        {"dir/", "download"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DownloadManager::SafeFileName(c.in), c.out) << c.in.toStdString();
+}

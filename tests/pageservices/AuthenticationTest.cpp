@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -103,4 +104,46 @@ TEST_F(PageFixture, SignInDialogHidesThePassword)
     EXPECT_EQ(dialogParent, w.window);
     EXPECT_TRUE(message.contains(QStringLiteral("127.0.0.1"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("Corvane Members"))) << message.toStdString();
+}
+
+// A realm of 3,000 characters without a blank: the real dialog stays within the
+// screen, OK and Cancel on it, and shows the realm's start.
+TEST_F(PageFixture, HugeRealmKeepsTheSignInDialogOnScreen)
+{
+    HttpServer server;
+    const QByteArray realm(3000, 'R');
+    server.serve("/huge", [realm](const HttpRequest&) {
+        HttpResponse resp;
+        resp.status = 401;
+        resp.headers << qMakePair(QByteArray("WWW-Authenticate"), "Basic realm=\"" + realm + "\"");
+        resp.body = "<html><head><title>Denied</title></head><body>no</body></html>";
+        return resp;
+    });
+    TestWindow w = openWindow();
+    QRect dialogRect, okRect, cancelRect, screen;
+    QString message;
+    bool found = false;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("dlgAuthentication") || !dialog->isVisible()) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        found = true;
+        screen = dialog->screen()->availableGeometry();
+        dialogRect = dialog->frameGeometry();
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        const auto global = [](QWidget* b) { return QRect(b->mapToGlobal(QPoint(0, 0)), b->size()); };
+        okRect = global(box->button(QDialogButtonBox::Ok));
+        cancelRect = global(box->button(QDialogButtonBox::Cancel));
+        message = dialog->findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+        dialog->reject();
+    };
+    QTimer::singleShot(0, answer);
+    load(w.page, QUrl(server.url("/huge")));
+    ASSERT_TRUE(found);
+    EXPECT_LE(dialogRect.width(), screen.width());
+    EXPECT_TRUE(screen.contains(okRect)) << okRect.x() << "," << okRect.width();
+    EXPECT_TRUE(screen.contains(cancelRect)) << cancelRect.x() << "," << cancelRect.width();
+    EXPECT_TRUE(QString(message).remove(QChar(0x200B)).contains(QString(200, QLatin1Char('R'))));
 }

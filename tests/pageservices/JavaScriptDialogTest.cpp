@@ -2,6 +2,10 @@
 #include "dialogs/ScriptDialog.h"
 #include "pageservices/ScriptDialogs.h"
 #include "support/HttpServer.h"
+#include "ScriptSheets.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,12 +31,12 @@ TEST_F(PageFixture, JavaScriptDialogsBelongToTheirWindow)
 
     struct Case {
         const char* script;
-        QMessageBox::StandardButton press;
+        bool ok;
         const char* expected;
     } cases[] = {
-        {"alert('hello <b>there</b>'); 'after alert'", QMessageBox::Ok, "after alert"},
-        {"confirm('hello <b>there</b>') ? 'yes' : 'no'", QMessageBox::Ok, "yes"},
-        {"confirm('hello <b>there</b>') ? 'yes' : 'no'", QMessageBox::Cancel, "no"},
+        {"alert('hello <b>there</b>'); 'after alert'", true, "after alert"},
+        {"confirm('hello <b>there</b>') ? 'yes' : 'no'", true, "yes"},
+        {"confirm('hello <b>there</b>') ? 'yes' : 'no'", false, "no"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -40,20 +44,25 @@ TEST_F(PageFixture, JavaScriptDialogsBelongToTheirWindow)
         Qt::TextFormat format = Qt::AutoText;
         QWidget* owner = nullptr;
         bool found = false;
+        bool modal = true;
+        bool separateWindow = true;
         std::function<void()> answer = [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ScriptDialogSheet* box = openScriptSheet();
             if (!box) {
                 QTimer::singleShot(20, answer);
                 return;
             }
             found = true;
-            text = box->text();
-            format = box->textFormat();
-            owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
-            if (QAbstractButton* button = box->button(c.press))
-                button->click();
+            text = box->lblMessage->text();
+            format = box->lblMessage->textFormat();
+            owner = box->window();
+            // A sheet inside the page's window: nothing else waits for it.
+            separateWindow = box->isWindow();
+            modal = QApplication::activeModalWidget() != nullptr;
+            if (c.ok)
+                box->cmdOK->click();
             else
-                box->reject();
+                box->cmdCancel->click();
         };
         QTimer::singleShot(0, answer);
         EXPECT_EQ(js(a.page, QString::fromLatin1(c.script)).toString(), QLatin1String(c.expected));
@@ -61,6 +70,8 @@ TEST_F(PageFixture, JavaScriptDialogsBelongToTheirWindow)
         EXPECT_EQ(text, QStringLiteral("hello <b>there</b>"));
         EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(owner, a.window);
+        EXPECT_FALSE(separateWindow);
+        EXPECT_FALSE(modal);
         ASSERT_TRUE(load(b.page, QUrl(server.url("/b"))));
         EXPECT_EQ(title(b.page), QStringLiteral("B"));
         b.page->setHtml(QString());
@@ -192,8 +203,8 @@ TEST_F(PageFixture, ScriptDialogClosesWithItsPage)
     ASSERT_TRUE(load(a.page, QUrl(server.url("/a"))));
     a.page->runJavaScript(QStringLiteral("alert('bye')"));
     QPointer<QWidget> box;
-    ASSERT_TRUE(waitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; }));
-    EXPECT_EQ(box->parentWidget(), a.window);
+    ASSERT_TRUE(waitUntil([&] { return (box = openScriptSheet()) != nullptr; }));
+    EXPECT_EQ(box->window(), a.window);
     delete a.view; // and its page
     EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); }));
 }

@@ -8,6 +8,13 @@
 #include "pageservices/PageServices.h"
 #include "support/HttpServer.h"
 #include "support/Wait.h"
+#include "ScriptSheets.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,21 +37,15 @@ namespace {
 using test_support::waitUntil;
 
 // The page's alert/confirm box, wherever it is shown.
-QDialog* openScriptDialog()
+QWidget* openScriptDialog()
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
+    return openScriptSheet();
 }
 
-void answer(QDialog* dialog)
+void answer(QWidget* dialog)
 {
-    if (auto* box = qobject_cast<QMessageBox*>(dialog); box && box->button(QMessageBox::Ok))
-        box->button(QMessageBox::Ok)->click();
-    else
-        dialog->accept();
+    if (auto* sheet = qobject_cast<ScriptDialogSheet*>(dialog))
+        sheet->cmdOK->click();
 }
 
 class ScriptDialogs : public ::testing::Test
@@ -134,7 +135,7 @@ TEST_F(ScriptDialogs, AlertInOneWindowLeavesTheOtherWindowLoading)
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QDialog* dialog = openScriptDialog();
+        QWidget* dialog = openScriptDialog();
         if (!dialog)
             return;
         poll.stop();
@@ -165,6 +166,67 @@ TEST_F(ScriptDialogs, AlertInOneWindowLeavesTheOtherWindowLoading)
     EXPECT_TRUE(seen.stillOpen);
     EXPECT_EQ(result, QStringLiteral("after alert"));
     EXPECT_TRUE(waitUntil([&] { return b->page()->title() == QLatin1String("B2"); }));
+}
+
+// A page calling alert() in a loop holds only itself: its box is a sheet inside its
+// own window, so the window's menu still opens to a real click and another window
+// still loads a page. From the page's second box on the user may silence it, which
+// ends the loop; the page's next navigation may show boxes again.
+TEST_F(ScriptDialogs, AlertLoopHoldsOnlyItsOwnPage)
+{
+    test_support::HttpServer server;
+    server.serveHtml("/a", "<html><head><title>A</title></head><body>A</body></html>");
+    server.serveHtml("/b1", "<html><head><title>B1</title></head><body>B1</body></html>");
+    server.serveHtml("/b2", "<html><head><title>B2</title></head><body>B2</body></html>");
+    WebBrowser* a = openWindow();
+    WebBrowser* b = openWindow();
+    ASSERT_TRUE(navigate(a, server.url("/a"), "A"));
+    ASSERT_TRUE(navigate(b, server.url("/b1"), "B1"));
+    // A's window carries a menu bar, as the frame around a browser window does.
+    auto* bar = new QMenuBar;
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->addAction(QStringLiteral("Exit"));
+    static_cast<QVBoxLayout*>(a->window()->layout())->setMenuBar(bar);
+    bar->show();
+
+    a->page()->runJavaScript(QStringLiteral("setTimeout(function () { for (var i = 0; i < 100000; i++) "
+                                            "alert('loop ' + i); document.title = 'loop ended'; }, 0); 0"));
+    ScriptDialogSheet* first = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (first = openScriptSheet(a->window())) != nullptr; }));
+    EXPECT_FALSE(first->isWindow());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(first->chkNoMoreDialogs, nullptr) << "offered on the page's first box";
+
+    // The menu opens to a click while the box is up.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    EXPECT_TRUE(waitUntil([&] { return file->isVisible(); }, 5000)) << "the menu did not open";
+    file->hide();
+    // Another window loads a page meanwhile.
+    b->Navigate(server.url("/b2"));
+    EXPECT_TRUE(server.waitForRequest("/b2", 20000));
+    EXPECT_TRUE(waitUntil([&] { return b->page()->title() == QLatin1String("B2"); }));
+    EXPECT_EQ(openScriptSheet(a->window()), first);
+
+    first->cmdOK->click();
+    ScriptDialogSheet* second = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        second = openScriptSheet(a->window());
+        return second && second != first;
+    }));
+    ASSERT_NE(second->chkNoMoreDialogs, nullptr);
+    EXPECT_TRUE(second->chkNoMoreDialogs->isVisible());
+    second->chkNoMoreDialogs->setChecked(true);
+    second->cmdOK->click();
+    EXPECT_TRUE(waitUntil([&] { return a->page()->title() == QLatin1String("loop ended"); }, 60000))
+        << "the silenced loop did not end";
+
+    // A new document of the page shows its boxes again.
+    ASSERT_TRUE(navigate(a, server.url("/a"), "A"));
+    a->page()->runJavaScript(QStringLiteral("alert('again'); 0"));
+    ScriptDialogSheet* again = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (again = openScriptSheet(a->window())) != nullptr; }));
+    EXPECT_EQ(again->lblMessage->text(), QStringLiteral("again"));
+    again->cmdOK->click();
 }
 
 // A window.open popup lands in a new window with its page loaded, and keeps its

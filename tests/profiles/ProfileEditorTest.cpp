@@ -5,6 +5,7 @@
 #include "FakeProfileHost.h"
 
 #include "profiles/ProfileCommands.h"
+#include "profiles/ProfileFile.h"
 #include "profiles/editor/frmProfile.h"
 #include "support/Recorders.h"
 #include "support/TempProgramFolder.h"
@@ -298,4 +299,29 @@ TEST_F(ProfileEditor, AFailedSaveKeepsTheOldFileAndTheChanges)
 
     MessageBoxRecorder rest(MessageBox::No);
     window.close();
+}
+
+// An address of a megabyte loads, shows a bounded start in the list, comes whole
+// into the text box and goes back whole on Edit and Save: nothing cuts it.
+TEST_F(ProfileEditor, AMegabyteAddressIsKeptWhole)
+{
+    const QString huge = QStringLiteral("http://big.example/?q=") + QString(1024 * 1024, QLatin1Char('a'));
+    folder.write(QStringLiteral("Profiles/huge.cvp"),
+                 "[Profile_URLS]\r\nURL1=" + huge.toUtf8() + "\r\nURL2=http://B/\r\n[URL_Count]\r\nCount=2\r\n");
+    ASSERT_TRUE(window.LoadProfile(path("huge.cvp"), true));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_LT(list->topLevelItem(0)->text(0).size(), 4096);
+    EXPECT_TRUE(huge.startsWith(list->topLevelItem(0)->text(0).chopped(3)));
+
+    clickRow(0);
+    EXPECT_EQ(txt->text().size(), huge.size());
+    txt->end(false);
+    QTest::keyClick(txt, Qt::Key_Z);
+    ASSERT_TRUE(edit->isEnabled());
+    edit->click();
+    EXPECT_EQ(window.Addresses().first(), huge + QLatin1Char('z'));
+
+    whenShown<QFileDialog>([&](QFileDialog* fd) { EXPECT_TRUE(typeAndAccept(fd, QStringLiteral("bigsaved"))); });
+    ASSERT_TRUE(window.SaveAs());
+    EXPECT_EQ(ProfileFile(path("bigsaved.cvp")).addresses().value(0), huge + QLatin1Char('z'));
 }

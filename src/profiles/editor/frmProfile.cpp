@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <limits>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -21,6 +23,29 @@ namespace {
 
 // The row's address as it was loaded or last saved; rows the user added have none.
 constexpr int kRememberedRole = Qt::UserRole;
+// A row's whole address; the shown text is only its start, so that a list of
+// addresses of megabytes still draws at once.
+constexpr int kAddressRole = Qt::UserRole + 1;
+constexpr int kShownAddress = 2048;
+
+QString rowAddress(const QTreeWidgetItem* row)
+{
+    const QVariant whole = row->data(0, kAddressRole);
+    return whole.isValid() ? whole.toString() : row->text(0);
+}
+
+void setRowAddress(QTreeWidgetItem* row, const QString& address)
+{
+    row->setData(0, kAddressRole, address);
+    row->setText(0, address.size() > kShownAddress ? address.left(kShownAddress) + QStringLiteral("...") : address);
+}
+
+QTreeWidgetItem* newRow(QTreeWidget* list, const QString& address)
+{
+    auto* row = new QTreeWidgetItem(list);
+    setRowAddress(row, address);
+    return row;
+}
 
 const QString kFilter = QStringLiteral("URL Profiles (*.cvp)|*.cvp");
 const QString kDialogTitle = QStringLiteral("Open A URL Profile");
@@ -76,6 +101,8 @@ frmProfile::frmProfile(QWidget* parent)
     txtURL = new QLineEdit(central);
     txtURL->setObjectName(QStringLiteral("txtURL"));
     txtURL->setGeometry(8, 250, 300, 24);
+    // No limit of the box's own (32,767 by default): Edit must never cut an address.
+    txtURL->setMaxLength(std::numeric_limits<int>::max());
 
     cmdEdit = new QPushButton(QStringLiteral("&Edit"), central);
     cmdEdit->setObjectName(QStringLiteral("cmdEdit"));
@@ -144,7 +171,7 @@ bool frmProfile::LoadProfile(const QString& path, bool quiet)
     clearList();
     for (const QString& address : profile.addresses()) {
         QCoreApplication::processEvents();
-        auto* row = new QTreeWidgetItem(lvURLs, QStringList{address});
+        QTreeWidgetItem* row = newRow(lvURLs, address);
         row->setData(0, kRememberedRole, address);
     }
     m_changed = false;
@@ -175,8 +202,8 @@ bool frmProfile::SaveAs()
     }
     for (int i = 0; i < lvURLs->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvURLs->topLevelItem(i);
-        if (!row->text(0).isEmpty())
-            row->setData(0, kRememberedRole, row->text(0));
+        if (!rowAddress(row).isEmpty())
+            row->setData(0, kRememberedRole, rowAddress(row));
     }
     m_changed = false;
     return true;
@@ -243,7 +270,7 @@ bool frmProfile::IsChanged() const
     for (int i = 0; i < lvURLs->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvURLs->topLevelItem(i);
         const QVariant remembered = row->data(0, kRememberedRole);
-        if (!remembered.isValid() || remembered.toString() != row->text(0))
+        if (!remembered.isValid() || remembered.toString() != rowAddress(row))
             return true;
     }
     return false;
@@ -253,7 +280,7 @@ QStringList frmProfile::Addresses() const
 {
     QStringList list;
     for (int i = 0; i < lvURLs->topLevelItemCount(); ++i)
-        list << lvURLs->topLevelItem(i)->text(0);
+        list << rowAddress(lvURLs->topLevelItem(i));
     return list;
 }
 
@@ -274,7 +301,7 @@ void frmProfile::clearList()
 
 void frmProfile::rowClicked(QTreeWidgetItem* item)
 {
-    txtURL->setText(item->text(0));
+    txtURL->setText(rowAddress(item));
     cmdRemove->setEnabled(true);
     urlTextChanged();
 }
@@ -289,12 +316,12 @@ void frmProfile::urlTextChanged()
     }
     cmdAdd->setEnabled(true);
     const QTreeWidgetItem* row = selectedRow();
-    cmdEdit->setEnabled(row && row->text(0) != text);
+    cmdEdit->setEnabled(row && rowAddress(row) != text);
 }
 
 void frmProfile::addClicked()
 {
-    auto* row = new QTreeWidgetItem(lvURLs, QStringList{txtURL->text()});
+    QTreeWidgetItem* row = newRow(lvURLs, txtURL->text());
     txtURL->clear();
     const bool blocked = lvURLs->blockSignals(true);
     lvURLs->setCurrentItem(row);
@@ -310,7 +337,7 @@ void frmProfile::editClicked()
         Sound::beep();
         return;
     }
-    row->setText(0, txtURL->text());
+    setRowAddress(row, txtURL->text());
     cmdEdit->setEnabled(false);
 }
 

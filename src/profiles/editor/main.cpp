@@ -2,10 +2,13 @@
 
 #include "profiles/editor/frmProfile.h"
 
+#include "platform/GraphicalDisplay.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    GraphicalDisplay::require("ProfileListEditor");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ProfileListEditor"));
     frmProfile window;

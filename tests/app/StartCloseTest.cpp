@@ -1,0 +1,115 @@
+// A system close at any moment of start-up ends the real program cleanly: status 0,
+// no crash, no process left without a window.
+
+#include "app/ProgramFixture.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+class StartCloseTest : public ProgramTest
+{
+protected:
+    // SIGTERM now; the program must end by itself with status 0.
+    void expectCleanEndAfterSigterm()
+    {
+        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        ASSERT_TRUE(process.waitForFinished(60000)) << "Corvane did not end after SIGTERM";
+        const QByteArray output = process.readAll();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    }
+};
+
+TEST_F(StartCloseTest, SigtermWhileAProfileOpensEndsCleanly)
+{
+    // The close comes while the profile's windows open one after another, at the
+    // first window and further in.
+    for (int seen : {1, 4, 9}) {
+        SCOPED_TRACE(seen);
+        const QString name = QStringLiteral("twenty%1").arg(seen);
+        start({writeProfile(name, 20)});
+        ASSERT_TRUE(server.waitForRequest("/" + name.toUtf8() + "/" + QByteArray::number(seen), 60000))
+            << process.readAll().toStdString();
+        expectCleanEndAfterSigterm();
+    }
+}
+
+TEST_F(StartCloseTest, SigtermEarlyInStartUpEndsCleanly)
+{
+    server.serveHtml("/early", "<title>Early</title>");
+    // (Earlier than this the program's libraries are still loading, before any code
+    // of it runs.)
+    for (int delay : {450, 700}) {
+        SCOPED_TRACE(delay);
+        start({server.url("/early")});
+        QTest::qWait(delay); // the close falls into start-up, wherever it is then
+        expectCleanEndAfterSigterm();
+    }
+}
+
+TEST_F(StartCloseTest, SigtermWhileAStartUpMessageShowsEndsCleanly)
+{
+    // A profile whose count does not convert shows the error box even at start-up;
+    // the close dismisses it.
+    folder.write("Profiles/bad.cvp", "[URL_Count]\r\nCount=many\r\n");
+    start({folder.file("Profiles/bad.cvp")});
+    QTest::qWait(3000); // the box is up well before this
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    expectCleanEndAfterSigterm();
+}
+
+TEST_F(StartCloseTest, WithoutADisplayEveryProgramSaysSoAndEndsWithStatusOne)
+{
+    QString built = qEnvironmentVariable("CORVANE_BUILD_PROGRAM_DIR");
+    if (built.isEmpty())
+        built = QCoreApplication::applicationDirPath() + "/../Corvane";
+    // The companions are built beside the browser when their targets were built.
+    QStringList programs{program};
+    for (const QString& companion : {QStringLiteral("ProfileListEditor"), QStringLiteral("EngineListEditor")})
+        for (const QString& candidate : {built + "/" + companion,
+                                         built + "/../src/profiles/editor/" + companion,
+                                         built + "/../src/engineeditor/" + companion})
+            if (QFile::exists(candidate)) {
+                programs << candidate;
+                break;
+            }
+    // (The other tests here run on the offscreen platform without DISPLAY: a platform
+    // that needs no display is let through.)
+    struct Environment {
+        const char* name;
+        QStringList unset;
+        QStringList set; // NAME=value
+    };
+    const Environment environments[] = {
+        {"no display at all", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, {}},
+        {"xcb chosen without DISPLAY", {"DISPLAY", "WAYLAND_DISPLAY"}, {"QT_QPA_PLATFORM=xcb"}},
+        {"wayland chosen without its socket", {"DISPLAY", "WAYLAND_DISPLAY"}, {"QT_QPA_PLATFORM=wayland"}},
+    };
+    for (const QString& path : programs) {
+        for (const Environment& e : environments) {
+            SCOPED_TRACE(path.toStdString() + ": " + e.name);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const QString& name : e.unset)
+                env.remove(name);
+            for (const QString& pair : e.set)
+                env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+            env.insert("HOME", folder.path());
+            env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-first-run");
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(path, {});
+            ASSERT_TRUE(p.waitForStarted(10000));
+            ASSERT_TRUE(p.waitForFinished(30000));
+            const QString output = QString::fromLocal8Bit(p.readAll());
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.toStdString();
+            EXPECT_EQ(p.exitCode(), 1) << output.toStdString();
+            EXPECT_TRUE(output.contains("needs a graphical display")) << output.toStdString();
+            EXPECT_FALSE(output.contains("Reinstalling")) << output.toStdString();
+        }
+    }
+}
+
+} // namespace
