@@ -36,6 +36,8 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
         env.insert("HOME", folder.path()); // the engine's profile lands in the temporary folder
+        // The program decides about the sandbox itself (and says so when it turns it off).
+        env.remove("QTWEBENGINE_DISABLE_SANDBOX");
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, args);
