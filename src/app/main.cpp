@@ -1,6 +1,7 @@
 // Corvane, the browser.
 
 #include "pageservices/ScriptDialogs.h"
+#include "platform/CommandLineInfo.h"
 #include "frame/modMain.h"
 #include "platform/GraphicalDisplay.h"
 #include "platform/UnixSignals.h"
@@ -13,6 +14,8 @@
 
 int main(int argc, char** argv)
 {
+    if (AnswerInfoOptions(argc, argv, "Corvane", "[ADDRESS | PROFILE.cvp]\n\nOpens ADDRESS in a maximised window, the profile's addresses as windows, or the\nhome page when nothing is given.\n"))
+        return 0;
     GraphicalDisplay::require("Corvane");
     // From here on a termination signal is noted, not fatal: start-up sees it and
     // ends the program cleanly whatever state it is in.

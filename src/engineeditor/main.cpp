@@ -2,6 +2,7 @@
 // SearchEngines.ini outside the browser.
 
 #include "engineeditor/frmEngineListEditor.h"
+#include "platform/CommandLineInfo.h"
 
 #include "platform/GraphicalDisplay.h"
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    if (AnswerInfoOptions(argc, argv, "EngineListEditor", "\n\nEdits the search engines and recent searches in AppData/SearchEngines.ini.\n"))
+        return 0;
     GraphicalDisplay::require("EngineListEditor");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("EngineListEditor"));

@@ -1,6 +1,7 @@
 // ProfileListEditor: edits URL profile files outside the browser.
 
 #include "profiles/editor/frmProfile.h"
+#include "platform/CommandLineInfo.h"
 
 #include "platform/GraphicalDisplay.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    if (AnswerInfoOptions(argc, argv, "ProfileListEditor", "[PROFILE.cvp]\n\nEdits the addresses of a URL profile; opens PROFILE.cvp when given.\n"))
+        return 0;
     GraphicalDisplay::require("ProfileListEditor");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ProfileListEditor"));
