@@ -21,6 +21,9 @@ public:
 
     explicit frmSplash(QWidget* owner = nullptr);
 
+    // The timer that closes the splash.
+    QTimer* exitTimer() const { return tmrExit; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

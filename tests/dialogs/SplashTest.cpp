@@ -98,10 +98,16 @@ TEST_F(SplashTest, ClosesOnTheTimerAClickOrAKey)
         QSignalSpy destroyed(splash, &QObject::destroyed);
         switch (how) {
         case How::Timer:
-            // Still there well before its time, gone after it.
-            QTest::qWait(1000);
-            EXPECT_TRUE(destroyed.isEmpty());
-            EXPECT_TRUE(destroyed.wait(10000));
+            // Its own timer runs the 3000 ms and nothing else closes it: it goes
+            // when the timer fires, not before.
+            ASSERT_TRUE(splash->exitTimer()->isActive());
+            EXPECT_EQ(splash->exitTimer()->interval(), 3000);
+            {
+                bool timerFired = false;
+                QObject::connect(splash->exitTimer(), &QTimer::timeout, [&] { timerFired = true; });
+                QObject::connect(splash, &QObject::destroyed, [&] { EXPECT_TRUE(timerFired); });
+                EXPECT_TRUE(destroyed.wait(10000));
+            }
             break;
         // The input arrives from inside a running event loop, as in the program; a
         // window closed outside any loop is only deleted once one runs.
