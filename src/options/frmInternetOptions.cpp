@@ -56,7 +56,7 @@ QWidget* frmInternetOptions::makeGeneralPage()
     m_homePage->setObjectName(QStringLiteral("txtHomePage"));
     homeLayout->addWidget(m_homePage);
     auto* homeButtons = new QHBoxLayout;
-    auto* useCurrent = new QPushButton(GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("UseCurrent"), QStringLiteral("Use &Current")), home);
+    auto* useCurrent = m_useCurrent = new QPushButton(GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("UseCurrent"), QStringLiteral("Use &Current")), home);
     useCurrent->setObjectName(QStringLiteral("cmdUseCurrent"));
     useCurrent->setEnabled(false);
     auto* useDefault = m_useDefault = new QPushButton(GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("UseDefault"), QStringLiteral("Use &Default")), home);
@@ -149,8 +149,7 @@ QWidget* frmInternetOptions::makeAdvancedPage()
 void frmInternetOptions::setCurrentURL(const QString& url)
 {
     m_currentURL = url;
-    if (auto* b = findChild<QPushButton*>(QStringLiteral("cmdUseCurrent")))
-        b->setEnabled(!url.isEmpty());
+    m_useCurrent->setEnabled(!url.isEmpty());
 }
 
 QWebEngineProfile* frmInternetOptions::profile() const

@@ -51,6 +51,7 @@ private:
     QString m_currentURL;
     QTabWidget* m_tabs = nullptr;
     QLineEdit* m_homePage = nullptr;
+    QPushButton* m_useCurrent = nullptr;
     QPushButton* m_useDefault = nullptr;
     QCheckBox* m_clearCache = nullptr;
     QCheckBox* m_clearCookies = nullptr;
