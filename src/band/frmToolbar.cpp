@@ -33,14 +33,8 @@ public:
             *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_count.addRef(); }
+    ULONG Release() override { return m_count.release(this); }
     void NewWindow2(IUnknown** ppDisp, bool* Cancel) override
     {
         if (m_form)
@@ -49,7 +43,8 @@ public:
 
 private:
     ~BrowserEvents() = default;
-    ULONG m_refs = 1;
+    friend class ::RefCount; // deletes the object with its last reference
+    RefCount m_count;
     QPointer<frmToolbar> m_form;
 };
 

@@ -28,14 +28,8 @@ public:
             *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_count.addRef(); }
+    ULONG Release() override { return m_count.release(this); }
     HRESULT Navigate(const QString& url) override
     {
         if (!m_navigate)
@@ -75,7 +69,8 @@ public:
 
 private:
     ~FrameBrowser() = default;
-    ULONG m_refs = 1;
+    friend class ::RefCount; // deletes the object with its last reference
+    RefCount m_count;
     BandHost::Navigator m_navigate;
     DWORD m_lastCookie = 0;
     std::vector<std::pair<DWORD, ComPtr<DWebBrowserEvents2>>> m_sinks;
@@ -95,14 +90,8 @@ public:
             *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_count.addRef(); }
+    ULONG Release() override { return m_count.release(this); }
     HRESULT OnFocusChangeIS(IUnknown*, bool focus) override
     {
         focused = focus;
@@ -121,7 +110,8 @@ public:
 
 private:
     ~BandSite() = default;
-    ULONG m_refs = 1;
+    friend class ::RefCount; // deletes the object with its last reference
+    RefCount m_count;
     ComPtr<FrameBrowser> m_browser;
 };
 

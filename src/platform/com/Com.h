@@ -93,6 +93,26 @@ protected:
     ~IUnknown() = default;
 };
 
+// The reference count of an object that no server counts among its own (objects a
+// host hands to a band, helper objects): it starts at one and deletes the object
+// when the last reference goes.
+class RefCount
+{
+public:
+    ULONG addRef() { return ++m_refs; }
+    template <typename T>
+    ULONG release(T* self)
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete self;
+        return left;
+    }
+
+private:
+    ULONG m_refs = 1;
+};
+
 struct IClassFactory : IUnknown {
     static constexpr IID iid = GuidOf("{00000001-0000-0000-C000-000000000046}");
     virtual HRESULT CreateInstance(IUnknown* outer, const IID& riid, void** ppv) = 0;

@@ -144,14 +144,8 @@ public:
             *ppv = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    ULONG AddRef() override { return m_count.addRef(); }
+    ULONG Release() override { return m_count.release(this); }
     HRESULT Read(void* buffer, ULONG size, ULONG* read) override
     {
         const ULONG n = ULONG(qMin<qsizetype>(size, m_data.size() - m_pos));
@@ -173,7 +167,8 @@ public:
 
 private:
     ~MemoryStream() = default;
-    ULONG m_refs = 1;
+    friend class ::RefCount; // deletes the object with its last reference
+    RefCount m_count;
     QByteArray m_data;
     qsizetype m_pos = 0;
 };
