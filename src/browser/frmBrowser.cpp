@@ -5,6 +5,7 @@
 #include "pagecommands/FindBar.h"
 #include "core/Twips.h"
 #include "downloads/DownloadManager.h"
+#include "engine/PageLoadQueue.h"
 #include "engine/WebBrowser.h"
 #include "pagecommands/BrowserCommands.h"
 #include "pageservices/PageServices.h"
@@ -207,12 +208,15 @@ int frmBrowser::twips(int value, bool vertical) const
     return vertical ? Twips::toPixelsY(value, this) : Twips::toPixelsX(value, this);
 }
 
-void frmBrowser::Load()
+void frmBrowser::Load(PageLoadQueue* queue)
 {
     if (!StartingAddress.isEmpty()) {
         const QString address = StartingAddress;
         setWindowTitle(CaptionText(address));
-        m_browser->Navigate(address);
+        if (queue)
+            queue->add(m_browser, address);
+        else
+            m_browser->Navigate(address);
         emit AddressShown(address);
         StartingAddress.clear();
     }

@@ -12,6 +12,7 @@
 
 class BrowserHost;
 class FindBar;
+class PageLoadQueue;
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -30,7 +31,9 @@ public:
     bool Popup = false;      // opened for a page; its first navigation not yet examined
 
     // Navigates to StartingAddress (when set) and adds the window's tab button.
-    void Load();
+    // With a queue, the page waits its turn there instead (the caption and the
+    // address already show it).
+    void Load(PageLoadQueue* queue = nullptr);
 
     WebBrowser* brwWebBrowser() const { return m_browser; }
     QStatusBar* StatusBar1() const { return m_status; }

@@ -90,25 +90,50 @@ WebBrowser::~WebBrowser()
     delete m_page;
 }
 
+void WebBrowser::NavigateLater(const QString& address)
+{
+    m_pending = address;
+    m_pendingSet = true;
+}
+
+bool WebBrowser::StartPendingNavigation()
+{
+    if (!m_pendingSet)
+        return false;
+    const QString address = m_pending;
+    return navigate(address);
+}
+
 void WebBrowser::Navigate(const QString& address)
 {
+    navigate(address);
+}
+
+bool WebBrowser::navigate(const QString& address)
+{
+    m_pendingSet = false;
+    m_pending.clear();
     const QUrl url = QUrl::fromUserInput(address);
     const QString reported = url.isValid() && !url.isEmpty() ? url.toString() : address;
     if (!raiseBeforeNavigate(reported))
-        return;
+        return false;
     // A NUL makes the engine drop the load without a word; QUrl lets it through.
     if (!url.isValid() || url.isEmpty() || address.contains(QChar(0))) {
         // The engine would never start on it, leaving the window waiting for ever.
-        if (!address.trimmed().isEmpty())
-            showRefusedAddress(address, false);
-        return;
+        if (address.trimmed().isEmpty())
+            return false;
+        showRefusedAddress(address, false);
+        return true;
     }
     if (url.toEncoded().size() > kMaxAddressLength) {
         showRefusedAddress(address, true);
-        return;
+        return true;
     }
     m_approvedUrl = url;
+    // Busy from the moment the engine is asked, not from when it reports back.
+    m_busy = true;
     m_page->load(url);
+    return true;
 }
 
 void WebBrowser::ShowLocalPage(const QString& html, const QString& address)
@@ -215,7 +240,12 @@ bool WebBrowser::CertificateVerified() const
 
 QString WebBrowser::LocationURL() const
 {
-    const QUrl url = m_page->url();
+    if (m_pendingSet)
+        return m_pending;
+    QUrl url = m_page->url();
+    // Asked for but not yet there: the address it is going to be.
+    if (url.isEmpty())
+        url = m_page->requestedUrl();
     if (!m_standsFor.isEmpty() && (url.isEmpty() || url.scheme() == QLatin1String("data")))
         return m_standsFor;
     return url.isEmpty() ? QString() : url.toString();

@@ -55,6 +55,15 @@ public:
     ~WebBrowser() override;
 
     void Navigate(const QString& address);
+    // Keeps address for later: a window of a long profile waits its turn to load
+    // (see PageLoadQueue). Until it starts, LocationURL reports address, so the
+    // window is saved, listed and shown as the page it is going to be; any other
+    // navigation of the control takes its place.
+    void NavigateLater(const QString& address);
+    bool NavigationPending() const { return m_pendingSet; }
+    // Starts the address kept by NavigateLater. False when none waited or the
+    // navigation was cancelled before the engine was asked.
+    bool StartPendingNavigation();
     void GoBack();
     void GoForward();
     void Stop();
@@ -114,6 +123,7 @@ signals:
     void ScriptError(const QString& Message, int Line, const QString& URL);
 
 private:
+    bool navigate(const QString& address);
     bool onNavigationRequest(const QUrl& url, bool userTyped);
     QWebEnginePage* onCreateWindow();
     void onScriptError(const QString& message, int line, const QString& source);
@@ -133,6 +143,8 @@ private:
     int m_navFlags = 0;
     QUrl m_approvedUrl; // a load our own Navigate already raised BeforeNavigate2 for
     QString m_standsFor; // the address a local page of ours stands for
+    QString m_pending;   // kept by NavigateLater
+    bool m_pendingSet = false;
     // A refusal page: the address cannot be opened, and why.
     void showRefusedAddress(const QString& address, bool tooLong);
 };

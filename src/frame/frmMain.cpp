@@ -1,6 +1,9 @@
 #include "frame/frmMain.h"
 
+#include "engine/PageLifecycle.h"
+#include "engine/PageLoadQueue.h"
 #include "engine/WebBrowser.h"
+#include "frame/WindowCover.h"
 #include "bandhost/BandHost.h"
 #include "browser/frmBrowser.h"
 #include "popup/modPopup.h"
@@ -42,6 +45,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,30 +84,27 @@ frmMain::frmMain(QWidget* parent)
     buildCoolBar();
     m_bandHost = new BandHost(m_coolBar, m_menu->mnuViewToolBar, [this](const QString& a) { NavigateActive(a); }, this);
 
-    // Side bars stand at the left of the browser windows; at most one shows.
-    m_searchBar = new SearchBar;
-    m_searchBar->hide();
-    connect(m_searchBar, &SearchBar::Search, this, [this](bool newWindow, const QString& target) {
-        if (newWindow)
-            NewBrowserWindow(target, NewWindowState());
-        else
-            NavigateActive(target);
-    });
-    // The bar's own close button does what View > Search Bar does to turn it off.
-    connect(m_searchBar, &SearchBar::ExitSearch, this, [this] {
-        if (m_menu->mnuViewSearchBar->isChecked())
-            m_menu->mnuViewSearchBar->trigger();
-    });
-    m_favoritesBar = new FavoritesBar;
-    m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar1"));
-    m_favoritesBar->setHost(this);
-    m_favoritesBar->hide();
+    // Side bars stand at the left of the browser windows; at most one shows. They
+    // are made at their first use (searchBar(), favoritesBar()).
     m_splitter = new QSplitter(Qt::Horizontal);
-    m_splitter->addWidget(m_searchBar);
-    m_splitter->addWidget(m_favoritesBar);
     m_splitter->addWidget(m_mdi);
-    m_splitter->setStretchFactor(2, 1);
+    m_splitter->setStretchFactor(0, 1);
     m_splitter->setChildrenCollapsible(false);
+
+    m_loads = new PageLoadQueue(this);
+    m_loads->setOrder([this] { return loadOrder(); });
+    m_lifecycle = new PageLifecycle(this);
+    m_coverTimer = new QTimer(this);
+    m_coverTimer->setSingleShot(true);
+    m_coverTimer->setInterval(100);
+    connect(m_coverTimer, &QTimer::timeout, this, &frmMain::UpdateWindowCover);
+    // A window the user brings forward loads at once, whatever waits before it.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        // (A profile's window is active as it opens; that is not the user's doing.)
+        if (auto* b = qobject_cast<frmBrowser*>(w); b && !m_openingWindow)
+            m_loads->startNow(b->brwWebBrowser());
+        scheduleWindowCover();
+    });
 
     auto* central = new QWidget;
     m_frameLayout = new QVBoxLayout(central);
@@ -144,8 +145,66 @@ frmMain::frmMain(QWidget* parent)
     });
 }
 
+SearchBar* frmMain::searchBar() const
+{
+    if (m_searchBar)
+        return m_searchBar;
+    auto* self = const_cast<frmMain*>(this);
+    m_searchBar = new SearchBar;
+    m_searchBar->hide();
+    m_searchBar->LoadLang();
+    connect(m_searchBar, &SearchBar::Search, self, [self](bool newWindow, const QString& target) {
+        if (newWindow)
+            self->NewBrowserWindow(target, self->NewWindowState());
+        else
+            self->NavigateActive(target);
+    });
+    // The bar's own close button does what View > Search Bar does to turn it off.
+    connect(m_searchBar, &SearchBar::ExitSearch, self, [self] {
+        if (self->m_menu->mnuViewSearchBar->isChecked())
+            self->m_menu->mnuViewSearchBar->trigger();
+    });
+    m_splitter->insertWidget(0, m_searchBar);
+    return m_searchBar;
+}
+
+FavoritesBar* frmMain::favoritesBar() const
+{
+    if (m_favoritesBar)
+        return m_favoritesBar;
+    auto* self = const_cast<frmMain*>(this);
+    m_favoritesBar = new FavoritesBar;
+    m_favoritesBar->setObjectName(QStringLiteral("FavoritesBar1"));
+    m_favoritesBar->setHost(self);
+    m_favoritesBar->hide();
+    m_favoritesBar->ApplyLanguage();
+    connect(m_favoritesBar, &FavoritesBar::OpenLink, self, [self](const QString& url, bool newWindow) {
+        if (newWindow)
+            self->NewBrowserWindow(url, self->NewWindowState());
+        else
+            self->NavigateActive(url);
+    });
+    // The bar's own close button is Favorites > Show Favorites turned off.
+    connect(m_favoritesBar, &FavoritesBar::ControlExit, self, [self] {
+        if (self->m_menu->mnuFavoritesShow->isChecked())
+            self->m_menu->mnuFavoritesShow->trigger();
+        else
+            self->m_favoritesBar->hide();
+    });
+    // Beside the search bar when there is one, before the windows.
+    m_splitter->insertWidget(m_searchBar ? 1 : 0, m_favoritesBar);
+    return m_favoritesBar;
+}
+
 frmMain::~frmMain()
 {
+    // Windows closed a moment ago still exist until their deletion comes round;
+    // the frame's tables must not hear from them while the frame is taken down.
+    for (frmBrowser* w : m_mdi->findChildren<frmBrowser*>()) {
+        w->removeEventFilter(this);
+        disconnect(w, nullptr, this, nullptr);
+    }
+    m_coverTimer->stop();
     delete m_fileDialog;
     if (g_frame == this)
         g_frame = nullptr;
@@ -295,19 +354,6 @@ bool frmMain::ActivePage(QString* address, QString* caption)
 void frmMain::wireFavorites()
 {
     const MainMenu& m = *m_menu;
-    connect(m_favoritesBar, &FavoritesBar::OpenLink, this, [this](const QString& url, bool newWindow) {
-        if (newWindow)
-            NewBrowserWindow(url, NewWindowState());
-        else
-            NavigateActive(url);
-    });
-    // The bar's own close button is Favorites > Show Favorites turned off.
-    connect(m_favoritesBar, &FavoritesBar::ControlExit, this, [this] {
-        if (m_menu->mnuFavoritesShow->isChecked())
-            m_menu->mnuFavoritesShow->trigger();
-        else
-            m_favoritesBar->hide();
-    });
     m_links = new LinksToolbar(m_tbLinks, this);
     connect(m_links, &LinksToolbar::LinkClicked, this, &frmMain::NavigateActive);
     connect(m.mnuViewToolBarFavoriteLinks, &QAction::triggered, this, [this](bool on) {
@@ -315,14 +361,14 @@ void frmMain::wireFavorites()
             m_links->FillLinksToolbar(true);
     });
     connect(m.mnuFavorites, &QMenu::aboutToShow, this, [this] { m_menu->mnuFavoritesAdd->setEnabled(ActiveBrowser()); });
-    connect(m.mnuFavoritesAdd, &QAction::triggered, m_favoritesBar, &FavoritesBar::Add);
-    connect(m.mnuFavoritesOrganize, &QAction::triggered, m_favoritesBar, &FavoritesBar::Organize);
+    connect(m.mnuFavoritesAdd, &QAction::triggered, this, [this] { favoritesBar()->Add(); });
+    connect(m.mnuFavoritesOrganize, &QAction::triggered, this, [this] { favoritesBar()->Organize(); });
     connect(m.mnuFavoritesExport, &QAction::triggered, this, [this] { ExportFavorites(*m_fileDialog, this); });
     connect(m.mnuFavoritesImport, &QAction::triggered, this, [this] { ImportFavorites(*m_fileDialog, this); });
     // View > Refresh refreshes the favourites when the bar holds the focus.
     connect(m.mnuViewRefresh, &QAction::triggered, this, [this] {
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || !m_favoritesBar->isAncestorOf(focus) || !m_favoritesBar->bAlreadyRan)
+        if (!focus || !m_favoritesBar || !m_favoritesBar->isAncestorOf(focus) || !m_favoritesBar->bAlreadyRan)
             return;
         m_menu->mnuViewRefresh->setEnabled(false);
         QPointer<frmMain> alive(this);
@@ -334,6 +380,12 @@ void frmMain::wireFavorites()
 
 void frmMain::watchWindow(frmBrowser* window)
 {
+    // Moves, resizes, restacking, minimising: what the user can see changes.
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this](QObject* gone) {
+        m_visibleShare.remove(gone);
+        scheduleWindowCover();
+    });
     connect(window, &frmBrowser::TabAdded, this, [this](frmBrowser* w, const QString& caption) {
         m_tabs->AddButton(w->Key(), caption, style()->standardIcon(QStyle::SP_FileIcon));
         m_coolBar->refresh();
@@ -402,6 +454,91 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     else
         w->show();
     QCoreApplication::processEvents();
+}
+
+void frmMain::openWindow(const QString& address)
+{
+    if (closing())
+        return;
+    if (frmBrowser* active = ActiveBrowser())
+        m_tabs->Release(active->Key());
+    auto* w = new frmBrowser(this);
+    watchWindow(w);
+    w->StartingAddress = address.isEmpty() ? HomePage() : address;
+    m_mdi->addSubWindow(w);
+    w->Load(m_loads);
+    w->brwWebBrowser()->setSilent(SuppressScriptErrors());
+    m_openingWindow = true;
+    w->show();
+    m_openingWindow = false;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+    case QEvent::ZOrderChange:
+        if (qobject_cast<frmBrowser*>(watched))
+            scheduleWindowCover();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::scheduleWindowCover()
+{
+    if (m_coverTimer && !m_coverTimer->isActive() && !m_shutDown)
+        m_coverTimer->start();
+}
+
+void frmMain::UpdateWindowCover()
+{
+    m_coverTimer->stop();
+    QList<frmBrowser*> windows;
+    QList<QRect> frames, pages;
+    const QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    QWidget* viewport = m_mdi->viewport();
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it) { // the topmost first
+        auto* w = qobject_cast<frmBrowser*>(*it);
+        if (!w || !w->isVisible())
+            continue;
+        WebBrowser* page = w->brwWebBrowser();
+        windows << w;
+        frames << w->geometry();
+        pages << QRect(page->mapTo(viewport, QPoint(0, 0)), page->size());
+    }
+    const QList<double> shares = WindowCover::VisibleShares(frames, pages, viewport->rect());
+    m_visibleShare.clear();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        // A minimised window's page is hidden by its window already.
+        const bool covered = !windows[i]->isMinimized() && shares[i] < WindowCover::kCoveredBelow;
+        m_visibleShare.insert(windows[i]->brwWebBrowser(), shares[i]);
+        m_lifecycle->setCovered(windows[i]->brwWebBrowser(), covered);
+    }
+}
+
+QList<WebBrowser*> frmMain::loadOrder() const
+{
+    QList<WebBrowser*> order;
+    frmBrowser* active = ActiveBrowser();
+    if (active)
+        order << active->brwWebBrowser();
+    const QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    QList<WebBrowser*> rest;
+    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+        if (auto* w = qobject_cast<frmBrowser*>(*it); w && w != active)
+            rest << w->brwWebBrowser();
+    // The more of a page shows, the sooner it loads; the topmost first among equals.
+    std::stable_sort(rest.begin(), rest.end(), [this](WebBrowser* a, WebBrowser* b) {
+        return m_visibleShare.value(a, 0.0) > m_visibleShare.value(b, 0.0);
+    });
+    return order + rest;
 }
 
 void frmMain::addPopupWindow(frmBrowser* window)
@@ -535,32 +672,43 @@ void frmMain::Load(const QString& commandLine)
     });
     Guarded([&] { LoadViewSettings(); });
     Guarded([&] { RestoreBandLayout(); });
+    const bool profile = line.toLower().endsWith(QLatin1String(".cvp"));
+    // One page: it is asked for before anything else, so that the engine fetches
+    // it while the frame shows and the rest of the start-up runs.
+    if (!profile)
+        Guarded([&] { NewBrowserWindow(line, 2); });
+    if (!open())
+        return;
     Guarded([&] {
         show();
         QCoreApplication::processEvents();
     });
     if (!open())
         return;
-    Guarded([&] {
-        const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
-        if (!ToNumber(splash) || NumberEquals(splash, 1)) {
-            auto* s = new frmSplash(this);
-            s->show();
-            s->setFocus();
-        }
-    });
-    Guarded([] { QCoreApplication::processEvents(); });
-    if (!open())
-        return;
-    Guarded([] { LoadPopupURLs(); });
-    Guarded([&] {
-        if (line.toLower().endsWith(QLatin1String(".cvp"))) {
+    // A profile's windows are laid out in the frame as it shows: it opens once the
+    // frame is up (its pages then load a few at a time).
+    if (profile) {
+        Guarded([&] {
             if (!OpenProfile(line, true, *this) && open())
                 NewBrowserWindow(line, 2);
-        } else {
-            NewBrowserWindow(line, 2);
-        }
-    });
+        });
+        if (!open())
+            return;
+    }
+    Guarded([&] { finishStartup(); });
+}
+
+void frmMain::finishStartup()
+{
+    // What the first page does not need comes after it has been asked for; the
+    // popup list, the side bars, the downloads window and printing wait for their
+    // first use.
+    const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
+    if (!ToNumber(splash) || NumberEquals(splash, 1)) {
+        auto* s = new frmSplash(this);
+        s->show();
+        s->setFocus();
+    }
 }
 
 void frmMain::SetCoolBarAtBottom(bool bottom)
@@ -667,8 +815,10 @@ void frmMain::ApplyLanguage()
         a->setToolTip(GetLangText("frmMain-Toolbar", a->objectName(), a->toolTip()));
     m_coolBar->setBandCaption(QStringLiteral("Address"),
                               GetLangText("frmMain", "lblAddress", m_coolBar->bandCaption(QStringLiteral("Address"))));
-    m_searchBar->LoadLang();
-    m_favoritesBar->ApplyLanguage();
+    if (m_searchBar)
+        m_searchBar->LoadLang();
+    if (m_favoritesBar)
+        m_favoritesBar->ApplyLanguage();
 }
 
 namespace {
@@ -710,11 +860,15 @@ void frmMain::LoadViewSettings()
         m_menu->mnuViewToolBarAddressBar->setChecked(address);
 
         const bool search = readBool("View", "SearchBar", "False");
-        m_searchBar->setVisible(search);
+        if (search)
+            searchBar()->show();
+        else if (m_searchBar)
+            m_searchBar->hide();
         m_menu->mnuViewSearchBar->setChecked(search);
         m_menu->btnSearch->setChecked(search);
 
-        m_favoritesBar->hide();
+        if (m_favoritesBar)
+            m_favoritesBar->hide();
         m_menu->mnuFavoritesShow->setChecked(false);
 
         const auto align = ToWholeNumber(ReadINI("ToolBar", "Align", "1", SettingsFile));
@@ -802,12 +956,16 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     m_shutDown = true;
+    // Nothing more starts loading, and nothing is looked at any more.
+    m_loads->stop();
+    m_coverTimer->stop();
     m_pctIcon->clear();
     ClearPopupURLs();
     SaveBandLayout();
     m_bandHost->CloseAll();
     // The recent searches are kept at program end, when the bar was used this run.
-    m_searchBar->SaveRecentSearches();
+    if (m_searchBar)
+        m_searchBar->SaveRecentSearches();
     SettingsFile.clear();
     frmSource::CloseAll();
     for (QMdiSubWindow* w : m_mdi->subWindowList())

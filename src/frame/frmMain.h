@@ -16,6 +16,9 @@
 
 class BandHost;
 class brwURL;
+class PageLifecycle;
+class PageLoadQueue;
+class QTimer;
 class CommandSet;
 class MainMenu;
 
@@ -78,7 +81,8 @@ public:
     bool ActivePage(QString* address, QString* caption) override;
 
     // --- ProfileHost
-    void openWindow(const QString& address) override { NewBrowserWindow(address, 0); }
+    // A profile's window: it shows at once, its page waits its turn in Loads().
+    void openWindow(const QString& address) override;
     void cascadeWindows() override;
     QWidget* messageParent() override { return this; }
     // The frame has accepted its close, or a system close is on its way: nothing
@@ -101,8 +105,17 @@ public:
     CoolBar* CoolBar1() const override { return m_coolBar; }
     QToolBar* Functions() const { return m_tbFunctions; }
     QToolBar* BrowserButtons() const { return m_tbBrowser; }
-    QWidget* SearchBar1() const override { return m_searchBar; }
-    QWidget* FavoritesBar1() const override { return m_favoritesBar; }
+    // The side bars are made at their first use.
+    QWidget* SearchBar1() const override { return searchBar(); }
+    QWidget* FavoritesBar1() const override { return favoritesBar(); }
+    bool SideBarsMade() const { return m_searchBar || m_favoritesBar; }
+    // The pages of the windows load a few at a time, the windows the user sees first.
+    PageLoadQueue* Loads() const { return m_loads; }
+    // Pages the user cannot see are frozen, then discarded.
+    PageLifecycle* Lifecycle() const { return m_lifecycle; }
+    // Works out at once which pages the user can see (normally done shortly after
+    // windows move, open, close or change places).
+    void UpdateWindowCover();
     // Every menu item and tool button, by its design name.
     MainMenu& menu() const override { return *m_menu; }
     QWidget* frameWindow() override { return this; }
@@ -120,6 +133,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -134,7 +148,14 @@ private:
     // The favourites bar, the links tool bar and the Favorites menu.
     void wireFavorites();
     void addPopupWindow(frmBrowser* window);
-
+    SearchBar* searchBar() const;
+    FavoritesBar* favoritesBar() const;
+    // The pages waiting to load, best first: the active window, then the others by
+    // how much of them shows, the topmost first.
+    QList<class WebBrowser*> loadOrder() const;
+    void scheduleWindowCover();
+    // What start-up leaves until the first page is on its way: the splash.
+    void finishStartup();
     QMdiArea* m_mdi = nullptr;
     CoolBar* m_coolBar = nullptr;
     QVBoxLayout* m_frameLayout = nullptr;
@@ -145,8 +166,13 @@ private:
     TabStrip* m_tabs = nullptr;
     brwURL* m_address = nullptr;
     QLabel* m_pctIcon = nullptr;
-    SearchBar* m_searchBar = nullptr;
-    FavoritesBar* m_favoritesBar = nullptr;
+    mutable SearchBar* m_searchBar = nullptr;
+    mutable FavoritesBar* m_favoritesBar = nullptr;
+    PageLoadQueue* m_loads = nullptr;
+    PageLifecycle* m_lifecycle = nullptr;
+    QTimer* m_coverTimer = nullptr;
+    bool m_openingWindow = false;
+    QHash<const QObject*, double> m_visibleShare; // of each browser window's page
     class LinksToolbar* m_links = nullptr;
     BandHost* m_bandHost = nullptr;
 

@@ -15,9 +15,18 @@ namespace {
 // whole list again.
 QStringList g_popupURLs;
 std::vector<PopupPattern> g_compiled;
+// The list is read at its first use, not at start-up: most runs never meet a popup.
+bool g_loaded = false;
+
+void ensureLoaded()
+{
+    if (!g_loaded)
+        LoadPopupURLs();
+}
 
 void setList(QStringList list)
 {
+    g_loaded = true;
     g_popupURLs = std::move(list);
     g_compiled.clear();
     g_compiled.reserve(size_t(g_popupURLs.size()));
@@ -28,6 +37,7 @@ void setList(QStringList list)
 
 const QStringList& PopupURLs()
 {
+    ensureLoaded();
     return g_popupURLs;
 }
 
@@ -55,6 +65,7 @@ void ClearPopupURLs()
 
 bool PopupURLAllowed(const QString& URL, bool& Cancel)
 {
+    ensureLoaded();
     for (const PopupPattern& p : g_compiled) {
         if (p.isEmpty())
             continue;

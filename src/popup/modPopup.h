@@ -6,6 +6,8 @@
 #include <QStringList>
 
 // The loaded patterns in file order. It may hold empty entries; they never match.
+// The list is loaded at its first use (here or in PopupURLAllowed) unless
+// LoadPopupURLs or ClearPopupURLs came first.
 const QStringList& PopupURLs();
 
 // (Re)loads the list from PopupURLsPath(). The file is split at every CR LF, empty

@@ -10,6 +10,7 @@
 #include "profiles/ProfileHost.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
@@ -19,6 +20,8 @@
 namespace {
 
 const QString kLangSection = QStringLiteral("frmProfile");
+// How long opening windows may keep the frame from answering the user.
+constexpr int kOpenSliceMs = 50;
 
 bool hasProfileExtension(const QString& path)
 {
@@ -60,14 +63,21 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
     const QPointer<QWidget> owner(host.messageParent());
     const bool hasOwner = owner;
     const auto hostGone = [&] { return (hasOwner && !owner) || host.closing(); };
+    // The windows open in one go (their pages wait their turn at the host), but
+    // a profile of hundreds takes long enough that the frame answers the user now
+    // and then on the way.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (const QString& address : profile.addresses()) {
-        // Opening a window is slow enough that the frame should stay responsive
-        // between windows of a long profile.
-        QCoreApplication::processEvents();
+        if (sinceEvents.elapsed() >= kOpenSliceMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
         if (hostGone())
             return false;
         host.openWindow(address);
     }
+    QCoreApplication::processEvents();
     if (hostGone())
         return false;
     host.cascadeWindows();

@@ -13,7 +13,8 @@ class QMimeData;
 class QWidget;
 
 // Opens the profile at path as browser windows, in the order URL1, URL2, ..., each in
-// the normal window state, then cascades the frame's windows. Returns true when the
+// the normal window state, then cascades the frame's windows. The windows open in
+// one go, letting the host's pending events run only every few dozen milliseconds. Returns true when the
 // profile was opened.
 // - A path that does not end in ".cvp" (in any letter case) returns false at once,
 //   without a message.

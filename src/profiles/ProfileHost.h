@@ -12,7 +12,8 @@ public:
     virtual ~ProfileHost() = default;
 
     // Opens one new browser window on address in the normal window state (not
-    // maximised), as the frame's NewBrowserWindow does with window state 0.
+    // maximised). The window shows at once; its page may wait its turn to load,
+    // since a profile opens many windows in one go.
     virtual void openWindow(const QString& address) = 0;
     // Arranges every browser window of the frame in cascade.
     virtual void cascadeWindows() = 0;

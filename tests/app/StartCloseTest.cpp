@@ -3,7 +3,11 @@
 
 #include "app/ProgramFixture.h"
 
+#include "core/modINI.h"
+#include "support/Wait.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -41,6 +45,26 @@ TEST_F(StartCloseTest, SigtermWhileAProfileOpensEndsCleanly)
             << process.readAll().toStdString();
         expectCleanEndAfterSigterm();
     }
+}
+
+TEST_F(StartCloseTest, SigtermWhileManyWindowsLoadEndsCleanlyWithinSecondsAndSavesTheLayout)
+{
+    // Sixty windows whose pages are slow to come: the close falls among loads
+    // running, loads waiting, and windows that have not shown a page yet.
+    const QString profile = writeProfile(QStringLiteral("sixty"), 60);
+    for (int i = 1; i <= 60; ++i) {
+        test_support::HttpResponse slow;
+        slow.body = "<title>slow</title>";
+        slow.delayMs = 1500;
+        server.serve("/sixty/" + QByteArray::number(i), slow);
+    }
+    start({profile});
+    ASSERT_TRUE(test_support::waitUntil([&] { return server.openDelayed() >= 2; }, 60000)) << process.readAll().toStdString();
+    QElapsedTimer closing;
+    closing.start();
+    expectCleanEndAfterSigterm();
+    EXPECT_LT(closing.elapsed(), 10000);
+    EXPECT_NE(ReadINI("ToolBar", "Width1", "missing", folder.settings()), "missing");
 }
 
 TEST_F(StartCloseTest, SigtermEarlyInStartUpEndsCleanly)

@@ -10,6 +10,7 @@
 #include "support/HttpServer.h"
 #include "support/Recorders.h"
 #include "support/TempProgramFolder.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -50,7 +51,7 @@ protected:
     template <typename F>
     static bool waitFor(F condition, int timeoutMs = 20000)
     {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return test_support::runUntil(condition, timeoutMs);
     }
 
     bool waitForTitle(frmBrowser* w, const QString& title)

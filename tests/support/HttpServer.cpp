@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace test_support {
 
@@ -121,8 +123,20 @@ void HttpServer::handle(QTcpSocket* socket)
     out += "\r\n";
     if (req.method != "HEAD")
         out += resp.body;
-    socket->write(out);
-    socket->disconnectFromHost();
+    if (resp.delayMs > 0) {
+        m_peakOpenDelayed = qMax(m_peakOpenDelayed, ++m_openDelayed);
+        QPointer<QTcpSocket> guarded(socket);
+        QTimer::singleShot(resp.delayMs, this, [this, guarded, out] {
+            --m_openDelayed;
+            if (!guarded)
+                return;
+            guarded->write(out);
+            guarded->disconnectFromHost();
+        });
+    } else {
+        socket->write(out);
+        socket->disconnectFromHost();
+    }
     emit requestReceived(req.path);
 }
 

@@ -27,6 +27,7 @@ struct HttpResponse {
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
+    int delayMs = 0; // the answer goes out this long after the request came
 };
 
 class HttpServer : public QObject
@@ -48,6 +49,10 @@ public:
     int requestCount(const QByteArray& path) const;
     // Runs the event loop until a request for path arrived or the time is up.
     bool waitForRequest(const QByteArray& path, int timeoutMs = 20000);
+    // Requests with a delayed answer (delayMs) that are waiting for it, now and at
+    // most so far: how many loads the client kept going at the same time.
+    int openDelayed() const { return m_openDelayed; }
+    int peakOpenDelayed() const { return m_peakOpenDelayed; }
 
 signals:
     void requestReceived(const QByteArray& path);
@@ -58,6 +63,8 @@ private:
     QTcpServer m_server;
     QMap<QByteArray, Handler> m_handlers;
     QList<HttpRequest> m_requests;
+    int m_openDelayed = 0;
+    int m_peakOpenDelayed = 0;
 };
 
 } // namespace test_support

@@ -1,0 +1,172 @@
+#include "engine/PageLifecycle.h"
+
+#include "engine/WebBrowser.h"
+
+#include <QTimer>
+#include <QVariantList>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+using State = QWebEnginePage::LifecycleState;
+
+namespace {
+// Runs in a world of its own, where the page's scripts cannot answer for it.
+// Gives [holds unsent form input, plays audio or video], frames included where the
+// page may look into them.
+const char kAskPage[] = R"JS((function () {
+  var dirty = false, playing = false;
+  function scan(doc) {
+    var fields = doc.querySelectorAll('input, textarea, select');
+    for (var i = 0; i < fields.length && !dirty; i++) {
+      var e = fields[i], t = (e.type || '').toLowerCase();
+      if (e.tagName === 'SELECT') {
+        for (var j = 0; j < e.options.length; j++)
+          if (e.options[j].selected !== e.options[j].defaultSelected) { dirty = true; break; }
+      } else if (t === 'checkbox' || t === 'radio') {
+        if (e.checked !== e.defaultChecked) dirty = true;
+      } else if (t === 'file') {
+        if (e.files && e.files.length) dirty = true;
+      } else if (['hidden', 'submit', 'button', 'reset', 'image'].indexOf(t) < 0) {
+        if (e.value !== e.defaultValue) dirty = true;
+      }
+    }
+    var media = doc.querySelectorAll('audio, video');
+    for (var k = 0; k < media.length; k++)
+      if (!media[k].paused && !media[k].ended) playing = true;
+    var frames = doc.querySelectorAll('iframe, frame');
+    for (var f = 0; f < frames.length; f++) {
+      try { if (frames[f].contentDocument) scan(frames[f].contentDocument); } catch (x) {}
+    }
+  }
+  scan(document);
+  return [dirty, playing];
+})())JS";
+} // namespace
+
+PageLifecycle::PageLifecycle(QObject* parent)
+    : QObject(parent)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(kTickMs);
+    connect(m_timer, &QTimer::timeout, this, &PageLifecycle::update);
+}
+
+void PageLifecycle::setThresholds(int freezeAfterMs, int discardAfterMs, int tickMs)
+{
+    m_freezeAfter = qMax(0, freezeAfterMs);
+    m_discardAfter = qMax(m_freezeAfter, discardAfterMs);
+    m_timer->setInterval(qMax(1, tickMs));
+}
+
+PageLifecycle::Entry& PageLifecycle::entry(WebBrowser* browser)
+{
+    auto it = m_entries.find(browser);
+    if (it == m_entries.end()) {
+        it = m_entries.insert(browser, Entry{browser, false, {}});
+        connect(browser, &QObject::destroyed, this, [this](QObject* gone) {
+            m_entries.remove(gone);
+            if (m_entries.isEmpty())
+                m_timer->stop();
+        });
+        if (!m_timer->isActive())
+            m_timer->start();
+    }
+    return it.value();
+}
+
+void PageLifecycle::setCovered(WebBrowser* browser, bool covered)
+{
+    if (!browser)
+        return;
+    Entry& e = entry(browser);
+    e.covered = covered;
+    refresh(e);
+}
+
+bool PageLifecycle::covered(WebBrowser* browser) const
+{
+    const auto it = m_entries.constFind(browser);
+    return it != m_entries.constEnd() && it->covered;
+}
+
+void PageLifecycle::refresh(Entry& e)
+{
+    WebBrowser* b = e.browser;
+    if (!b)
+        return;
+    QWebEnginePage* page = b->page();
+    // The view shows and hides its page as the window is restored and minimised;
+    // covered is the one thing it cannot know. Showing a page also makes it active
+    // again (a discarded one reloads).
+    // A page on its way (waiting or loading) is left shown: the engine runs hidden
+    // pages slowly, and a load would hold its place in the queue for seconds.
+    const bool onItsWay = b->Busy() || b->NavigationPending();
+    const bool shown = (!e.covered || onItsWay) && b->isVisible();
+    if (page->isVisible() != shown)
+        page->setVisible(shown);
+    if (page->isVisible()) {
+        e.hidden.invalidate();
+        e.keep = false; // asked again before it next freezes
+    } else if (!e.hidden.isValid()) {
+        e.hidden.start();
+    }
+}
+
+void PageLifecycle::askThenFreeze(Entry& e)
+{
+    e.asking = true;
+    const QPointer<WebBrowser> browser = e.browser;
+    e.browser->page()->runJavaScript(QString::fromLatin1(kAskPage), QWebEngineScript::ApplicationWorld,
+                                     [this, browser](const QVariant& result) {
+        if (!browser)
+            return;
+        const auto it = m_entries.find(browser.data());
+        if (it == m_entries.end())
+            return;
+        Entry& entry = it.value();
+        entry.asking = false;
+        QWebEnginePage* page = browser->page();
+        // Shown again, or loading something else, while the page answered.
+        if (page->isVisible() || page->lifecycleState() != State::Active || browser->Busy())
+            return;
+        const QVariantList answer = result.toList();
+        if (answer.value(1).toBool()) {
+            // Playing: it stays active; asked again a whole period later.
+            entry.hidden.start();
+            return;
+        }
+        entry.keep = answer.value(0).toBool();
+        page->setLifecycleState(State::Frozen);
+        emit frozen(browser);
+    });
+}
+
+void PageLifecycle::update()
+{
+    // Told after the pass: a listener may close windows, which changes the table.
+    QList<QPointer<WebBrowser>> discardedNow;
+    for (Entry& e : m_entries) {
+        refresh(e);
+        WebBrowser* b = e.browser;
+        if (!b || !e.hidden.isValid() || b->Busy() || b->NavigationPending())
+            continue;
+        QWebEnginePage* page = b->page();
+        const qint64 hiddenFor = e.hidden.elapsed();
+        const State recommended = page->recommendedState();
+        const State state = page->lifecycleState();
+        if (e.asking)
+            continue;
+        if (state == State::Active) {
+            // Every page is asked before it freezes, and only frozen pages go.
+            if (hiddenFor >= m_freezeAfter && recommended != State::Active)
+                askThenFreeze(e);
+        } else if (state == State::Frozen && !e.keep && hiddenFor >= m_discardAfter
+                   && recommended == State::Discarded) {
+            page->setLifecycleState(State::Discarded);
+            discardedNow << b;
+        }
+    }
+    for (const QPointer<WebBrowser>& b : discardedNow)
+        if (b)
+            emit discarded(b);
+}

@@ -1,0 +1,190 @@
+// Many windows: a long profile opens every window at once and loads the pages a
+// few at a time; pages the user cannot see give their resources back and come
+// back when shown.
+
+#include "FrameFixture.h"
+
+#include "engine/PageLifecycle.h"
+#include "engine/PageLoadQueue.h"
+#include "profiles/ProfileCommands.h"
+
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+
+namespace {
+
+class ManyWindowsTest : public FrameTest
+{
+protected:
+    QString writeProfile(const QString& name, const QStringList& addresses)
+    {
+        QByteArray text = "[Profile_URLS]\r\n";
+        for (int i = 0; i < addresses.size(); ++i)
+            text += "URL" + QByteArray::number(i + 1) + "=" + addresses[i].toUtf8() + "\r\n";
+        text += "[URL_Count]\r\nCount=" + QByteArray::number(addresses.size()) + "\r\n";
+        folder.write("Profiles/" + name, text);
+        return folder.file("Profiles/" + name);
+    }
+};
+
+TEST_F(ManyWindowsTest, ThirtyAddressesOpenAsThirtyWindowsAtOnceAndLoadAFewAtATime)
+{
+    // Each page takes a while to come, so loads that run together overlap at the
+    // server, which counts them.
+    QStringList addresses;
+    for (int i = 1; i <= 30; ++i) {
+        const QByteArray path = "/p" + QByteArray::number(i);
+        test_support::HttpResponse page;
+        page.body = "<title>Page " + QByteArray::number(i) + "</title>";
+        page.delayMs = 300;
+        server.serve(path, page);
+        addresses << server.url(QString::fromLatin1(path));
+    }
+    frame->Loads()->setLimit(3);
+
+    ASSERT_TRUE(OpenProfile(writeProfile("thirty.cvp", addresses), false, *frame));
+    // Every window is there as the call returns, in profile order, captioned with
+    // its address and reporting it, loaded or not.
+    const QList<frmBrowser*> windows = frame->BrowserWindows();
+    ASSERT_EQ(windows.size(), 30);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(windows[i]->windowTitle(), addresses[i]);
+        EXPECT_EQ(windows[i]->brwWebBrowser()->LocationURL(), addresses[i]);
+    }
+
+    ASSERT_TRUE(waitFor([&] {
+        for (int i = 1; i <= 30; ++i)
+            if (server.requestCount("/p" + QByteArray::number(i)) == 0)
+                return false;
+        return server.openDelayed() == 0;
+    }, 60000)) << [&] {
+        std::string paths;
+        for (const auto& r : server.requests())
+            paths += r.path.toStdString() + " ";
+        return paths;
+    }();
+    EXPECT_LE(server.peakOpenDelayed(), 3);
+    EXPECT_GE(server.peakOpenDelayed(), 2); // they did load side by side
+    EXPECT_LE(frame->Loads()->peakRunning(), 3);
+    // Each page once: nothing was loaded twice on the way.
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_EQ(server.requestCount("/p" + QByteArray::number(i)), 1) << i;
+}
+
+TEST_F(ManyWindowsTest, TheActiveWindowLoadsFirstAndAWindowBroughtForwardAtOnce)
+{
+    QStringList addresses;
+    for (int i = 1; i <= 12; ++i) {
+        const QByteArray path = "/q" + QByteArray::number(i);
+        test_support::HttpResponse page;
+        page.body = "<title>Q" + QByteArray::number(i) + "</title>";
+        page.delayMs = 1500;
+        server.serve(path, page);
+        addresses << server.url(QString::fromLatin1(path));
+    }
+    frame->Loads()->setLimit(1);
+    ASSERT_TRUE(OpenProfile(writeProfile("twelve.cvp", addresses), false, *frame));
+    const QList<frmBrowser*> windows = frame->BrowserWindows();
+    ASSERT_EQ(windows.size(), 12);
+    // The cascade leaves the last window on top and active: after whatever started
+    // while the windows opened, it is the next to load.
+    ASSERT_TRUE(waitFor([&] { return server.requestCount("/q12") == 1; }));
+    // The user brings the fifth window forward: it loads at once, beside the one
+    // loading now, before the others waiting.
+    ASSERT_TRUE(windows[4]->brwWebBrowser()->NavigationPending());
+    frame->MdiArea()->setActiveSubWindow(windows[4]);
+    EXPECT_FALSE(windows[4]->brwWebBrowser()->NavigationPending());
+    ASSERT_TRUE(server.waitForRequest("/q5"));
+    ASSERT_TRUE(waitFor([&] { return frame->Loads()->waiting() == 0 && frame->Loads()->running() == 0; }, 60000));
+}
+
+TEST_F(ManyWindowsTest, ACoveredWindowIsDiscardedAndReloadsItsAddressWhenShownAgain)
+{
+    server.serveHtml("/under", "<title>Under</title><p style='height:3000px'>tall</p>");
+    server.serveHtml("/over", "<title>Over</title>");
+    frame->NewBrowserWindow(server.url("/under"), 0);
+    frmBrowser* under = frame->BrowserWindows().last();
+    ASSERT_TRUE(waitForTitle(under, QStringLiteral("Under")));
+    frame->NewBrowserWindow(server.url("/over"), 0);
+    frmBrowser* over = frame->BrowserWindows().last();
+    ASSERT_TRUE(waitForTitle(over, QStringLiteral("Over")));
+    QWebEnginePage* page = under->brwWebBrowser()->page();
+    page->runJavaScript(QStringLiteral("window.scrollTo(0, 700)"));
+    ASSERT_TRUE(waitFor([&] { return page->scrollPosition().y() > 600; }));
+
+    // Short thresholds for the test (the page has a second to tell the engine where
+    // it stands before it goes); the window on top covers the other whole.
+    qRegisterMetaType<WebBrowser*>();
+    QSignalSpy discarded(frame->Lifecycle(), &PageLifecycle::discarded);
+    frame->Lifecycle()->setThresholds(100, 1500, 50);
+    over->showMaximized();
+    frame->UpdateWindowCover();
+    EXPECT_TRUE(frame->Lifecycle()->covered(under->brwWebBrowser()));
+    EXPECT_FALSE(frame->Lifecycle()->covered(over->brwWebBrowser()));
+    ASSERT_TRUE(waitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded; }));
+    EXPECT_EQ(discarded.size(), 1);
+    EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+    EXPECT_EQ(over->brwWebBrowser()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    EXPECT_EQ(under->brwWebBrowser()->LocationURL(), server.url("/under"));
+    EXPECT_EQ(server.requestCount("/under"), 1);
+
+    // Shown again: the page loads its address anew and comes back where it was.
+    frame->TabClick(under->Key());
+    over->showMinimized();
+    frame->UpdateWindowCover();
+    EXPECT_FALSE(frame->Lifecycle()->covered(under->brwWebBrowser()));
+    ASSERT_TRUE(waitFor([&] { return server.requestCount("/under") == 2; }));
+    EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    ASSERT_TRUE(waitForTitle(under, QStringLiteral("Under")));
+    EXPECT_TRUE(waitFor([&] { return page->scrollPosition().y() > 600; }))
+        << "scrolled to " << page->scrollPosition().y();
+}
+
+TEST_F(ManyWindowsTest, APageHoldingTypedFormTextIsNeverDiscarded)
+{
+    // The field holds text other than the page's own: as if the user had typed it.
+    server.serveHtml("/form", "<input id=f value=''><script>onload = () => {"
+                              " document.getElementById('f').value = 'draft'; document.title = 'typed'; }</script>");
+    server.serveHtml("/plain", "<title>Plain</title>");
+    server.serveHtml("/top", "<title>Top</title>");
+    frame->NewBrowserWindow(server.url("/plain"), 0);
+    frmBrowser* plain = frame->BrowserWindows().last();
+    ASSERT_TRUE(waitForTitle(plain, QStringLiteral("Plain")));
+    frame->NewBrowserWindow(server.url("/form"), 0);
+    frmBrowser* form = frame->BrowserWindows().last();
+    WebBrowser* view = form->brwWebBrowser();
+    QWebEnginePage* page = view->page();
+    ASSERT_TRUE(waitForTitle(form, QStringLiteral("typed")));
+
+    // Both pages covered at the same moment; the plain one going is the sign that
+    // the discard threshold has passed for both.
+    frame->NewBrowserWindow(server.url("/top"), 0);
+    frmBrowser* top = frame->BrowserWindows().last();
+    ASSERT_TRUE(waitForTitle(top, QStringLiteral("Top")));
+    qRegisterMetaType<WebBrowser*>();
+    QSignalSpy discarded(frame->Lifecycle(), &PageLifecycle::discarded);
+    frame->Lifecycle()->setThresholds(50, 400, 25);
+    top->showMaximized();
+    frame->UpdateWindowCover();
+    ASSERT_TRUE(frame->Lifecycle()->covered(view));
+    ASSERT_TRUE(frame->Lifecycle()->covered(plain->brwWebBrowser()));
+    ASSERT_TRUE(discarded.wait(20000));
+    EXPECT_EQ(discarded.first().first().value<WebBrowser*>(), plain->brwWebBrowser());
+    frame->Lifecycle()->update();
+    EXPECT_EQ(discarded.size(), 1);
+    EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
+
+    // Shown again, the text is still there.
+    frame->TabClick(form->Key());
+    top->showMinimized();
+    frame->UpdateWindowCover();
+    ASSERT_TRUE(waitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Active; }));
+    QString value;
+    page->runJavaScript(QStringLiteral("document.getElementById('f').value"),
+                        [&value](const QVariant& v) { value = v.toString(); });
+    EXPECT_TRUE(waitFor([&] { return value == QLatin1String("draft"); })) << value.toStdString();
+    EXPECT_EQ(server.requestCount("/form"), 1);
+}
+
+} // namespace
