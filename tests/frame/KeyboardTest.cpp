@@ -64,6 +64,8 @@ QString describe(const QWidget* w)
     if (name.isEmpty())
         if (const auto* b = qobject_cast<const QAbstractButton*>(w))
             name = b->text();
+    if (name.isEmpty())
+        name = w->toolTip();
     return QStringLiteral("%1 (%2)").arg(name, QString::fromLatin1(w->metaObject()->className()));
 }
 
@@ -110,6 +112,14 @@ struct TabWalk {
     QString fault; // empty when the walk went round
 };
 
+bool inPage(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->inherits("QWebEngineView"))
+            return true;
+    return false;
+}
+
 TabWalk walkTabs(QWidget* window)
 {
     TabWalk walk;
@@ -120,10 +130,17 @@ TabWalk walkTabs(QWidget* window)
     }
     walk.reached << start;
     for (int i = 0; i < 200; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* was = QApplication::focusWidget();
+        QTest::keyClick(was, Qt::Key_Tab);
+        // A page takes Tab through its own elements in the engine's process and
+        // hands the focus back later, when it has none left.
+        if (QApplication::focusWidget() == was && inPage(was))
+            QTest::qWaitFor([was] { return QApplication::focusWidget() && QApplication::focusWidget() != was; }, 3000);
         QWidget* now = QApplication::focusWidget();
         if (!now || now->window() != window) {
-            walk.fault = QStringLiteral("Tab took the focus out of the window after ") + describe(walk.reached.last());
+            walk.fault = QStringLiteral("Tab took the focus out of the window after ") + describe(walk.reached.last())
+                         + QStringLiteral(" to ")
+                         + (now ? describe(now) + QStringLiteral(" in ") + describe(now->window()) : QStringLiteral("nothing"));
             return walk;
         }
         if (now == start)
@@ -504,6 +521,35 @@ public:
     QList<QObject*> caught;
 };
 
+// The submenus of menu, as they stand: each opens by a mnemonic of its own, and
+// each command in it has a mnemonic of its own or a shortcut.
+void submenuFaults(QMenu* menu, const QString& path, QStringList& faults)
+{
+    QList<QKeySequence> letters;
+    for (QAction* a : menu->actions())
+        letters << QKeySequence::mnemonic(a->text());
+    for (QAction* a : menu->actions()) {
+        QMenu* sub = a->menu();
+        if (!sub || !a->isVisible())
+            continue;
+        const QKeySequence letter = QKeySequence::mnemonic(a->text());
+        if (letter.isEmpty() || letters.count(letter) > 1)
+            faults << QStringLiteral("%1: submenu \"%2\" has no mnemonic of its own").arg(path, a->text());
+        QList<QKeySequence> inner;
+        for (QAction* b : sub->actions())
+            inner << QKeySequence::mnemonic(b->text());
+        for (QAction* b : sub->actions()) {
+            if (b->isSeparator() || !b->isVisible() || b->menu())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
+            if ((key.isEmpty() || inner.count(key) > 1) && b->shortcut().isEmpty())
+                faults << QStringLiteral("%1: \"%2\" in \"%3\" has neither a mnemonic of its own nor a shortcut")
+                              .arg(path, b->text(), a->text());
+        }
+        submenuFaults(sub, path + QStringLiteral(" > ") + a->text(), faults);
+    }
+}
+
 // Walks the menu bar of window with the keys: Alt and each menu's mnemonic opens
 // it, and each enabled command comes by its mnemonic (one of its menu alone) or by
 // its shortcut. The commands do not run: their signals are held back while the
@@ -537,6 +583,7 @@ QStringList menuFaults(const char* name, QMainWindow* window)
         }
         QTest::keyClick(menu, Qt::Key_Escape);
         QTest::keyClick(keyTarget(window), Qt::Key_Escape);
+        submenuFaults(menu, QLatin1String(name) + QStringLiteral(": ") + menuAction->text(), faults);
 
         QList<QKeySequence> letters;
         for (QAction* a : menu->actions())
@@ -582,7 +629,12 @@ QStringList menuFaults(const char* name, QMainWindow* window)
             }
             a->setChecked(wasChecked);
         }
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
     }
+    // The offscreen platform leaves the last menu the active window.
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
     return faults;
 }
 
@@ -595,6 +647,60 @@ TEST_F(KeyboardTest, EveryMenuCommandHasAKey)
                 faults << menuFaults(w.name, main);
         });
     }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, FindBarControlsComeByTabAndEscClosesIt)
+{
+    server.serveHtml("/a", "<title>A</title><p>some text</p>");
+    frame->NewBrowserWindow(server.url("/a"), 2);
+    ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    frame->ActiveBrowser()->OpenFindBar();
+    FindBar* bar = frame->ActiveBrowser()->findBar();
+    ASSERT_TRUE(waitFor([&] { return bar->isVisible() && bar->isAncestorOf(QApplication::focusWidget()); }));
+    QWidget* text = QApplication::focusWidget();
+
+    // Only the bar's own part of the walk counts here: the rest is the frame's.
+    QList<QWidget*> reached{text};
+    for (int i = 0; i < 20 && bar->isAncestorOf(QApplication::focusWidget()); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    for (QWidget* c : interactiveControls(bar))
+        EXPECT_TRUE(reached.contains(c)) << describe(c).toStdString();
+    EXPECT_TRUE(backwardSteps(reached.mid(0, reached.size() - 1), frame).isEmpty());
+
+    text->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// The frame's menus and Tab through a page belong to the frame and the browser
+// window; what this finds is listed for them. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(KeyboardTest, DISABLED_FrameMenusAndTabThroughThePage)
+{
+    server.serveHtml("/a", "<title>A</title><p>some text</p>");
+    frame->NewBrowserWindow(server.url("/a"), 2);
+    ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QStringList faults = menuFaults("frmMain", frame);
+
+    frame->ActiveBrowser()->OpenFindBar();
+    ASSERT_TRUE(waitFor([&] { return frame->ActiveBrowser()->findBar()->isAncestorOf(QApplication::focusWidget()); }));
+    const TabWalk walk = walkTabs(frame);
+    if (!walk.fault.isEmpty())
+        faults << QStringLiteral("frmMain: ") + walk.fault;
+    for (QWidget* c : interactiveControls(frame))
+        if (!walk.reached.contains(c))
+            faults << QStringLiteral("frmMain: Tab never reaches %1").arg(describe(c));
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
