@@ -211,8 +211,7 @@ QPushButton* defaultButton(QWidget* dialog)
 // What Esc and Enter do in a window.
 enum class Esc { Closes, Nothing };
 enum class Enter {
-    DefaultButton, // presses the dialog's default button
-    Closes,        // acts as the dialog's accepting button, which is not a default button
+    DefaultButton, // presses the dialog's default button, the one shown as such
     Nothing
 };
 
@@ -303,7 +302,7 @@ const QList<KeyboardTest::Window>& KeyboardTest::windows()
         {"frmAbout", [](K& t) -> QWidget* { auto* d = new frmAbout(t.frame); d->show(); return d; }, Esc::Closes,
          Enter::DefaultButton},
         {"frmOpenURL", [](K& t) -> QWidget* { auto* d = new frmOpenURL(t.frame); d->show(); return d; }, Esc::Closes,
-         Enter::Closes},
+         Enter::DefaultButton},
         {"frmOptions", [](K& t) -> QWidget* { auto* d = new frmOptions(t.frame); d->show(); return d; }, Esc::Closes,
          Enter::DefaultButton},
         {"frmInternetOptions",
@@ -401,7 +400,7 @@ const QList<KeyboardTest::Window>& KeyboardTest::windows()
              ScriptDialog::ask(&t.sheetHost, r, [](const ScriptDialog::Answer&) {});
              return nullptr;
          },
-         Esc::Closes, Enter::Closes, [](QWidget* host) -> QWidget* { return host->findChild<ScriptDialogSheet*>(); }},
+         Esc::Closes, Enter::DefaultButton, [](QWidget* host) -> QWidget* { return host->findChild<ScriptDialogSheet*>(); }},
     };
     return list;
 }
@@ -483,24 +482,16 @@ TEST_F(KeyboardTest, EnterPressesTheDefaultButton)
             QPointer<QWidget> dialog = partOf(w, window);
             ASSERT_TRUE(dialog) << w.name;
             QPushButton* button = defaultButton(dialog);
-            if (w.enter == Enter::DefaultButton && !button) {
+            if (!button) {
                 faults << QStringLiteral("%1: no default button").arg(QLatin1String(w.name));
                 return;
             }
-            std::unique_ptr<QSignalSpy> clicked;
-            if (w.enter == Enter::DefaultButton)
-                clicked = std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
             QTest::keyClick(keyTarget(window), Qt::Key_Return);
             QCoreApplication::processEvents();
-            if (clicked && clicked->count() != 1)
+            if (clicked.count() != 1)
                 faults << QStringLiteral("%1: Enter in %2 does not press %3")
                               .arg(QLatin1String(w.name), describe(keyTarget(window)), describe(button));
-            if (w.enter == Enter::Closes) {
-                if (dialog && dialog->isVisible())
-                    faults << QStringLiteral("%1: Enter does not close it").arg(QLatin1String(w.name));
-                else if (auto* d = qobject_cast<QDialog*>(dialog.data()); d && d->result() != QDialog::Accepted)
-                    faults << QStringLiteral("%1: Enter does not accept it").arg(QLatin1String(w.name));
-            }
         });
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
