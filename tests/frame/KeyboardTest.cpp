@@ -454,7 +454,7 @@ TEST_F(KeyboardTest, EscLeavesWithoutApplying)
             // Something typed, that applying would keep.
             if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && !edit->isReadOnly())
                 QTest::keyClicks(edit, QStringLiteral("x"));
-            const auto before = snapshot(folder.path());
+            const auto before = std::make_pair(snapshot(folder.path()), snapshot(favorites.path()));
             QTest::keyClick(keyTarget(window), Qt::Key_Escape);
             QCoreApplication::processEvents();
             if (dialog && dialog->isVisible())
@@ -465,8 +465,8 @@ TEST_F(KeyboardTest, EscLeavesWithoutApplying)
                     faults << QStringLiteral("%1: Esc answers %2").arg(QLatin1String(w.name), box->clickedButton()->text());
             } else if (auto* d = qobject_cast<QDialog*>(dialog.data()); d && d->result() != QDialog::Rejected)
                 faults << QStringLiteral("%1: Esc closes it as accepted").arg(QLatin1String(w.name));
-            if (snapshot(folder.path()) != before)
-                faults << QStringLiteral("%1: Esc wrote to the program folder").arg(QLatin1String(w.name));
+            if (std::make_pair(snapshot(folder.path()), snapshot(favorites.path())) != before)
+                faults << QStringLiteral("%1: Esc wrote a file").arg(QLatin1String(w.name));
         });
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
