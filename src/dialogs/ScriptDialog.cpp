@@ -146,7 +146,7 @@ void ScriptDialogSheet::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        finish(true);
+        cmdOK->click(); // the default button
         return;
     }
     QFrame::keyPressEvent(event);

@@ -39,6 +39,9 @@ frmOpenURL::frmOpenURL(QWidget* owner)
     cmdOpenURL->setObjectName(QStringLiteral("cmdOpenURL"));
     cmdOpenURL->setGeometry(Twips::toPixels(FormWidth - 240 - 1140, 600, 1140, 375, this));
     connect(cmdOpenURL, &QPushButton::clicked, this, &frmOpenURL::cmdOpenURL_Click);
+    // Shown as the button Enter presses, which it is; left alone, the dialog would
+    // mark Cancel, the first button made, as the default.
+    cmdOpenURL->setDefault(true);
 
     applyLanguage();
 
@@ -76,7 +79,7 @@ bool frmOpenURL::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtOpenURL && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdOpenURL_Click();
+            cmdOpenURL->click();
             return true;
         }
     }

@@ -151,11 +151,14 @@ bool frmAddSearchEngine::nameKeyPress(QKeyEvent* event)
         disabledFunction();
         return true;
     }
-    // Moving between the controls and closing the dialog stay with the dialog.
+    // Moving between the controls and closing the dialog stay with the dialog:
+    // Enter is the Add button, Esc is Cancel.
     switch (event->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
     case Qt::Key_Delete:
         return false;
     default:

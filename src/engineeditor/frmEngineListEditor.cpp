@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -66,25 +67,25 @@ frmEngineListEditor::frmEngineListEditor(QWidget* parent)
 
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileSaveChanges = addItem(mnuFile, "mnuFileSaveChanges", QStringLiteral("Save Changes"));
+    mnuFileSaveChanges = addItem(mnuFile, "mnuFileSaveChanges", QStringLiteral("&Save Changes"));
     mnuFile->addSeparator();
     mnuFileExit = addItem(mnuFile, "mnuFileExit", QStringLiteral("E&xit"));
 
     mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuEditAddSearchEngine = addItem(mnuEdit, "mnuEditAddSearchEngine", QStringLiteral("Add Search Engine"));
+    mnuEditAddSearchEngine = addItem(mnuEdit, "mnuEditAddSearchEngine", QStringLiteral("&Add Search Engine"));
     mnuEditRemoveSelectedEngine =
-        addItem(mnuEdit, "mnuEditRemoveSelectedEngine", QStringLiteral("Remove Selected Engine"));
+        addItem(mnuEdit, "mnuEditRemoveSelectedEngine", QStringLiteral("&Remove Selected Engine"));
     mnuEdit->addSeparator();
-    mnuEditAddSearchTerm = addItem(mnuEdit, "mnuEditAddSearchTerm", QStringLiteral("Add Search Term"));
+    mnuEditAddSearchTerm = addItem(mnuEdit, "mnuEditAddSearchTerm", QStringLiteral("Add Search &Term"));
     mnuEditRemoveSelectedSearchTerm =
-        addItem(mnuEdit, "mnuEditRemoveSelectedSearchTerm", QStringLiteral("Remove Selected Search Term"));
+        addItem(mnuEdit, "mnuEditRemoveSelectedSearchTerm", QStringLiteral("Remove Selected &Search Term"));
 
     // Never on the menu bar: shown as a pop-up over the engine list.
     mnuContext = new QMenu(QStringLiteral("&Context"), this);
     mnuContext->setObjectName(QStringLiteral("mnuContext"));
-    mnuContextCopyName = addItem(mnuContext, "mnuContextCopyName", QStringLiteral("Copy Name"));
-    mnuContextCopyURL = addItem(mnuContext, "mnuContextCopyURL", QStringLiteral("Copy URL"));
+    mnuContextCopyName = addItem(mnuContext, "mnuContextCopyName", QStringLiteral("Copy &Name"));
+    mnuContextCopyURL = addItem(mnuContext, "mnuContextCopyURL", QStringLiteral("Copy &URL"));
 
     auto* central = new QWidget(this);
     central->setFixedSize(Twips::toPixels(7575, 5370, this));
@@ -114,6 +115,7 @@ frmEngineListEditor::frmEngineListEditor(QWidget* parent)
     lstRecentSearches->setSelectionMode(QAbstractItemView::SingleSelection);
     lstRecentSearches->installEventFilter(this);
     lstRecentSearches->viewport()->installEventFilter(this);
+    lstRecentSearches->setToolTip(QStringLiteral("Drag a term, or press Ctrl+Up or Ctrl+Down, to move it"));
 
     cmdSaveChanges = new QPushButton(QStringLiteral("&Save Changes"), central);
     cmdSaveChanges->setObjectName(QStringLiteral("cmdSaveChanges"));
@@ -170,6 +172,7 @@ void frmEngineListEditor::applyTexts()
         g->setTitle(text(g->objectName(), g->title()));
     for (QPushButton* b : {cmdSaveChanges, cmdCancel})
         b->setText(text(b->objectName(), b->text()));
+    lstRecentSearches->setToolTip(text(QStringLiteral("lstRecentSearchesTip"), lstRecentSearches->toolTip()));
     QTreeWidgetItem* header = lvSearchEngines->headerItem();
     header->setText(0, text(QStringLiteral("colEngineName"), header->text(0)));
     header->setText(1, text(QStringLiteral("colSearchURL"), header->text(1)));
@@ -312,10 +315,51 @@ void frmEngineListEditor::recentReleased()
     lstRecentSearches->setCurrentItem(moved);
 }
 
+void frmEngineListEditor::moveSelectedTerm(int step)
+{
+    const QList<QListWidgetItem*> selected = lstRecentSearches->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int from = lstRecentSearches->row(selected.first());
+    const int to = from + step;
+    if (to < 0 || to >= lstRecentSearches->count())
+        return;
+    QListWidgetItem* moved = lstRecentSearches->takeItem(from);
+    lstRecentSearches->insertItem(to, moved);
+    lstRecentSearches->setCurrentItem(moved);
+}
+
+void frmEngineListEditor::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the Cancel button: the window closes without saving and without asking.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 bool frmEngineListEditor::eventFilter(QObject* watched, QEvent* event)
 {
     const bool engines = watched == lvSearchEngines;
     const bool recent = watched == lstRecentSearches;
+    if (recent && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveSelectedTerm(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    // The context-menu key shows the copy commands under the selected engine, where
+    // the right mouse button would.
+    if (engines && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QList<QTreeWidgetItem*> selected = lvSearchEngines->selectedItems();
+        const QRect row = selected.isEmpty() ? QRect() : lvSearchEngines->visualItemRect(selected.first());
+        const QPoint at = row.isValid() ? row.bottomLeft() : QPoint(0, 0);
+        mnuContext->popup(lvSearchEngines->viewport()->mapToGlobal(at));
+        return true;
+    }
     if ((engines || recent) && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->text() == QLatin1String(".")) {
         if (engines)

@@ -3,6 +3,8 @@
 // template each) and the recent search terms of SearchEngines.ini. The user adds
 // and removes entries, reorders the terms by dragging, copies an engine's name or
 // address, and writes everything back with Save; nothing is written before that.
+// Every command has its key: the menus' mnemonics, "." to remove, Ctrl+Up and
+// Ctrl+Down to move a term, the context-menu key for the copy commands, Esc to leave.
 
 #include "search/SearchEngineFile.h"
 
@@ -34,6 +36,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void loadFile();
@@ -45,6 +48,9 @@ private:
     void removeSelectedSearchTerm();
     void copySelected(int column);
     void recentReleased();
+    // Moves the selected recent term one place up (-1) or down (1): the keys' way
+    // of dragging it.
+    void moveSelectedTerm(int step);
     QString text(const QString& key, const QString& designed) const;
 
     QGroupBox* fraSearchEngines;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 const QString kSection = QStringLiteral("frmOrganizeFavorites");
 }
@@ -27,6 +29,8 @@ frmOrganizeFavorites::frmOrganizeFavorites(QWidget* parent, const QString& favor
     m_tvOrganize = new FavoritesTree(FavoritesTree::Mode::Everything, kSection);
     m_tvOrganize->setObjectName(QStringLiteral("tvOrganize"));
     m_tvOrganize->Fill(favoritesFolder);
+    m_tvOrganize->setToolTip(text("tvOrganizeTip", "Drag entries onto a folder, or press Ctrl+X and then Ctrl+V on the "
+                                                   "folder, to move them; F2 renames, Del deletes"));
 
     m_cmdNewFolder = new QPushButton(text("cmdNewFolder", "&New Folder"));
     m_cmdNewFolder->setObjectName(QStringLiteral("cmdNewFolder"));
@@ -93,9 +97,26 @@ void frmOrganizeFavorites::DeleteSelected()
 
 void frmOrganizeFavorites::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && m_tvOrganize->hasFocus() && !m_tvOrganize->IsEditing()) {
-        DeleteSelected();
-        return;
+    if (m_tvOrganize->hasFocus() && !m_tvOrganize->IsEditing()) {
+        if (event->key() == Qt::Key_Delete) {
+            DeleteSelected();
+            return;
+        }
+        // Moving without a mouse: cut the selected entries, then paste them on the
+        // folder (or on an entry of the folder) they go to.
+        if (event->matches(QKeySequence::Cut)) {
+            m_cut.clear();
+            for (QTreeWidgetItem* item : m_tvOrganize->selectedItems())
+                if (item != m_tvOrganize->RootItem())
+                    m_cut << FavoritesTree::PathOf(item);
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            if (!m_cut.isEmpty())
+                m_tvOrganize->Move(std::exchange(m_cut, {}), m_tvOrganize->CurrentFolder());
+            updateButtons();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

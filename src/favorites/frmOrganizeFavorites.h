@@ -1,10 +1,12 @@
 #pragma once
 // Organize Favorites: the Favorites folder with its folders and shortcuts, where
-// the user renames (in place, F2 or Rename), moves (drag and drop onto a folder),
-// deletes (to the desktop's trash) and makes new folders.
+// the user renames (in place, F2 or Rename), moves (drag and drop onto a folder,
+// or Ctrl+X and then Ctrl+V on the folder), deletes (to the desktop's trash, Del)
+// and makes new folders.
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class FavoritesTree;
 class QPushButton;
@@ -36,4 +38,6 @@ private:
     QPushButton* m_cmdRename = nullptr;
     QPushButton* m_cmdDelete = nullptr;
     QPushButton* m_cmdClose = nullptr;
+    // The entries cut with Ctrl+X, waiting for Ctrl+V on their new folder.
+    QStringList m_cut;
 };

@@ -150,6 +150,12 @@ void frmOptions::build()
     cmdApply = button(this, "cmdApply", "&Apply", FormWidth - 120 - commandWidth, commandTop, commandWidth);
     cmdCancel = button(this, "cmdCancel", "&Cancel", FormWidth - 240 - 2 * commandWidth, commandTop, commandWidth);
     cmdSave = button(this, "cmdSave", "&Save", FormWidth - 360 - 3 * commandWidth, commandTop, commandWidth);
+    // Enter saves and closes, as OK does elsewhere; Esc is Cancel. The buttons are
+    // made right to left, so Tab is told to pass them left to right, as they read.
+    cmdSave->setDefault(true);
+    setTabOrder(cboLanguage, cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+    setTabOrder(cmdCancel, cmdApply);
 
     for (int i = 0; i < 3; ++i)
         connect(i == 0 ? cmdHomeURL0 : i == 1 ? cmdHomeURL1 : cmdHomeURL2, &QPushButton::clicked, this,

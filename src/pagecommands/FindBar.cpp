@@ -24,7 +24,6 @@ FindBar::FindBar(QWidget* parent)
     closeButton->setAutoRaise(true);
     closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     closeButton->setToolTip(GetLangText(QStringLiteral("FindBar"), QStringLiteral("CloseTheFindBarEsc"), QStringLiteral("Close the find bar (Esc)")));
-    layout->addWidget(closeButton);
 
     layout->addWidget(new QLabel(GetLangText(QStringLiteral("FindBar"), QStringLiteral("Find"), QStringLiteral("Find:")), this));
     m_text = new QLineEdit(this);
@@ -48,6 +47,10 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(m_next);
     layout->addWidget(m_matchCase);
     layout->addWidget(m_count);
+    // Last, at the right end: Tab from the text box passes it before leaving the
+    // bar for the page, and Shift+Tab comes back to it first.
+    layout->addWidget(closeButton);
+    setTabOrder(m_matchCase, closeButton);
 
     connect(closeButton, &QToolButton::clicked, this, &FindBar::closeBar);
     connect(m_next, &QToolButton::clicked, this, &FindBar::findNext);

@@ -4,11 +4,14 @@
 
 #include "EditorFixture.h"
 
+#include <QContextMenuEvent>
+
 #include "core/modINI.h"
 #include "search/SearchEngineFile.h"
 #include "support/Wait.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 
@@ -219,6 +222,36 @@ TEST_F(EngineListEditor, ContextMenuCopiesTheNameOrTheAddressOfTheRowUnderTheMou
     EXPECT_FALSE(window->menuBar()->actions().contains(menu->menuAction()));
 }
 
+TEST_F(EngineListEditor, KeysMoveTermsAndOpenTheCopyMenu)
+{
+    open("[Engines]\r\nCount=2\r\nURL1=Web\r\nURL2=maps\r\n[Engine URLs]\r\nweb=https://w/?q=<SearchString>\r\n"
+         "maps=https://m/?where=<SearchString>\r\n[RecentSearches]\r\nItem0=a\r\nItem1=b\r\nItem2=c\r\n");
+    recent->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(recent, Qt::Key_End);
+    QTest::keyClick(recent, Qt::Key_Home);
+    ASSERT_EQ(recent->selectedItems().size(), 1);
+    QTest::keyClick(recent, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(recent, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(window->RecentSearches(), (QStringList{"b", "c", "a"}));
+    QTest::keyClick(recent, Qt::Key_Down, Qt::ControlModifier); // already last
+    QTest::keyClick(recent, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(window->RecentSearches(), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(recent->currentItem()->text(), "a");
+    EXPECT_TRUE(recent->currentItem()->isSelected());
+
+    // The context-menu key, as the platform delivers it to the focused list.
+    engines->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(engines, Qt::Key_Home);
+    QTest::keyClick(engines, Qt::Key_Down);
+    auto* menu = child<QMenu>("mnuContext");
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), engines->mapToGlobal(QPoint()));
+    QApplication::sendEvent(engines, &key);
+    ASSERT_TRUE(test_support::waitUntil([menu] { return menu->isVisible(); }));
+    QTest::keyClick(menu, Qt::Key_U);
+    EXPECT_TRUE(test_support::waitUntil([menu] { return !menu->isVisible(); }));
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://m/?where=<SearchString>");
+}
+
 TEST_F(EngineListEditor, LeavingAListDropsItsSelection)
 {
     open();
@@ -233,12 +266,14 @@ TEST_F(EngineListEditor, LeavingAListDropsItsSelection)
 
 TEST_F(EngineListEditor, CancelAndExitCloseWithoutWriting)
 {
-    for (const char* how : {"cmdCancel", "mnuFileExit"}) {
+    for (const char* how : {"cmdCancel", "mnuFileExit", "Esc"}) {
         open();
         clickRow(0);
         QTest::keyClick(engines, '.');
         if (QString::fromLatin1(how).startsWith("cmd"))
             click(child<QPushButton>(how));
+        else if (QString::fromLatin1(how) == QLatin1String("Esc"))
+            QTest::keyClick(engines, Qt::Key_Escape);
         else
             child<QAction>(how)->trigger();
         EXPECT_FALSE(window->isVisible()) << how;

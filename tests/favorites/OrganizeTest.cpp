@@ -164,3 +164,33 @@ TEST_F(OrganizeTest, NothingIsOverwrittenOrMovedIntoItself)
     EXPECT_FALSE(enter.isAccepted());
     EXPECT_TRUE(QFileInfo::exists(stranger));
 }
+
+TEST_F(OrganizeTest, CutAndPasteMoveEntriesWithoutAMouse)
+{
+    link(QStringLiteral("News.url"), QStringLiteral("http://news.example/"));
+    folder(QStringLiteral("Archive"));
+
+    frmOrganizeFavorites dialog(nullptr, favorites());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    FavoritesTree* tree = dialog.tvOrganize();
+    tree->expandAll();
+    tree->setFocus(Qt::TabFocusReason);
+
+    // The folders come first: the root, Archive, then the link.
+    QTest::keyClick(tree, Qt::Key_End);
+    ASSERT_EQ(tree->currentItem(), tree->ItemFor(fav(QStringLiteral("News.url"))));
+    QTest::keyClick(tree, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(fav(QStringLiteral("News.url")))) << "cutting alone moves nothing";
+    QTest::keyClick(tree, Qt::Key_Up);
+    ASSERT_EQ(tree->currentItem(), tree->ItemFor(fav(QStringLiteral("Archive"))));
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_FALSE(QFileInfo::exists(fav(QStringLiteral("News.url"))));
+    EXPECT_EQ(InternetShortcut::ReadURL(fav(QStringLiteral("Archive/News.url"))), QStringLiteral("http://news.example/"));
+
+    // What was pasted is not pasted again.
+    tree->setCurrentItem(tree->RootItem());
+    QTest::keyClick(tree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo::exists(fav(QStringLiteral("Archive/News.url"))));
+}
