@@ -47,6 +47,24 @@ class Pages:
         self.lock = threading.Lock()
         self.cond = threading.Condition(self.lock)
         self.loaded = {}  # run -> {id: monotonic time}
+        self.requested = {}  # run -> set of ids asked for
+        self.ran = {}  # run -> set of ids whose script ran
+
+    def request(self, run, page):
+        with self.lock:
+            self.requested.setdefault(run, set()).add(page)
+
+    def script_ran(self, run, page):
+        with self.lock:
+            self.ran.setdefault(run, set()).add(page)
+
+    def scripts(self, run):
+        with self.lock:
+            return len(self.ran.get(run, ()))
+
+    def asked(self, run):
+        with self.lock:
+            return len(self.requested.get(run, ()))
 
     def beacon(self, run, page):
         with self.cond:
@@ -74,16 +92,27 @@ def make_server(pages):
                 except (KeyError, ValueError):
                     pass
                 self.answer(204, b"", "text/plain")
+            elif url.path == "/ran":
+                q = urllib.parse.parse_qs(url.query)
+                try:
+                    pages.script_ran(q["run"][0], int(q["id"][0]))
+                except (KeyError, ValueError):
+                    pass
+                self.answer(204, b"", "text/plain")
             elif len(parts) == 2 and parts[1].startswith("p"):
                 run, page = parts[0], parts[1][1:]
+                pages.request(run, page)
                 # Small, distinct, and it says when it has loaded.
                 body = (
                     "<!doctype html><html><head><meta charset='utf-8'><title>Page %s of %s</title></head>"
                     "<body><h1>Page %s</h1><p>Run %s. Some text so that there is something to lay out"
                     " and paint.</p><ul><li>one</li><li>two</li><li>three</li></ul>"
-                    "<script>window.addEventListener('load', function () {"
+                    # Two beacons: the script ran (the page is being parsed), and
+                    # the page has loaded.
+                    "<script>fetch('/ran?run=%s&id=%s', {cache: 'no-store'});"
+                    " window.addEventListener('load', function () {"
                     " fetch('/loaded?run=%s&id=%s', {cache: 'no-store'}); });</script>"
-                    "</body></html>" % (page, run, page, run, run, page)
+                    "</body></html>" % (page, run, page, run, run, page, run, page)
                 ).encode()
                 self.answer(200, body, "text/html; charset=utf-8")
             else:
@@ -341,7 +370,8 @@ class Bench:
         end = max(times.values()) if done else time.monotonic()
         result = {
             "program": program, "kind": kind, "n": n, "run": run,
-            "finished": done, "loaded": len(times),
+            "finished": done, "loaded": len(times), "requested": self.pages.asked(run),
+            "scripts_ran": self.pages.scripts(run),
             "first_page": (min(times.values()) - t0) if times else None,
             "all_loaded": (end - t0) if done else None,
         }
@@ -384,11 +414,13 @@ def note(r):
     if r["finished"]:
         parts.append("all loaded %.2f s" % r["all_loaded"])
     else:
-        parts.append("did not finish (%d of %d loaded)" % (r["loaded"], r["n"]))
+        parts.append("did not finish (%d of %d loaded, %d asked for, %d ran their script)"
+                     % (r["loaded"], r["n"], r["requested"], r["scripts_ran"]))
     if r.get("first_answer") is not None:
         parts.append("first answer %.2f s, longest unanswered %.2f s" % (r["first_answer"], r["longest_unanswered"]))
     if "memory_at_timeout" in r:
-        parts.append("memory at timeout %.0f MiB" % (r["memory_at_timeout"]["bytes"] / MIB))
+        parts.append("memory at timeout %.0f MiB (%d processes)" % (r["memory_at_timeout"]["bytes"] / MIB,
+                                                                    r["memory_at_timeout"]["processes"]))
     if "memory" in r:
         parts.append("memory %.0f MiB (%s, %d processes)" % (r["memory"]["bytes"] / MIB, r["memory"]["method"],
                                                              r["memory"]["processes"]))
@@ -442,7 +474,9 @@ def summarise(results, sizes):
         bad = [r for r in rs if not r["finished"]]
         if not bad:
             return None
-        return "did not finish (%s of %d)" % (",".join(str(r["loaded"]) for r in bad), n)
+        return "did not finish (%s of %d loaded, %s asked for, %s ran script)" % (
+            ",".join(str(r["loaded"]) for r in bad), n, ",".join(str(r["requested"]) for r in bad),
+            ",".join(str(r["scripts_ran"]) for r in bad))
 
     def mem(kind, n, program):
         v = pick(kind, n, program, "memory", "bytes")
@@ -485,8 +519,11 @@ def summarise(results, sizes):
         cm, bm = mem("profile", n, "corvane"), mem("profile", n, "bare")
         figures["mem%d" % n] = (cm, bm)
         rows.append((case, "memory [MiB]", cm, bm))
-        rows.append((case, "processes in tree", pick("profile", n, "corvane", "memory", "processes"),
-                     pick("profile", n, "bare", "memory", "processes")))
+        def processes(program):
+            return pick("profile", n, program, "memory", "processes") or pick(
+                "profile", n, program, "memory_at_timeout", "processes")
+
+        rows.append((case, "processes in tree", processes("corvane"), processes("bare")))
         rows.append((case, "end after SIGTERM", exits("profile", n, "corvane"), exits("profile", n, "bare")))
     return rows, figures
 
