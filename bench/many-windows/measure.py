@@ -8,8 +8,14 @@ each program runs in turn on the same loopback pages:
             (median over --start-runs), the memory 5 s later
   profile N Corvane with a profile of N addresses, the bare program with the
             same N addresses on its command line: start -> all loaded, when the
-            window first answers a ping, the longest stretch it left a ping
-            unanswered while loading, the memory 5 s after the last load
+            window first answers a ping, the longest and the median time a
+            ping waited for its answer while loading, the memory 5 s after
+            the last load
+
+A run that does not load everything in its time says how many pages were asked
+for, ran their script and loaded, and what the tree held then. Between runs
+the program gets SIGTERM (its exit status goes in the table), and whatever of
+its process tree is left is killed.
 
 A page counts as loaded when its onload beacon (/loaded?run=R&id=I) reaches
 the server. Memory is the process tree's distinct physical pages (the union of
@@ -262,8 +268,8 @@ def describe(code):
 # ---------------------------------------------------------------- the ping
 
 def ping_figures(path, t0, until):
-    """When the window first answered (s after start) and the longest stretch a
-    ping waited for its answer among the pings sent before `until`."""
+    """When the window first answered (s after start), and the longest and the
+    median time a ping waited for its answer among the pings sent before `until`."""
     answers, lost, pending, window = [], [], None, None
     try:
         with open(path) as f:
@@ -292,9 +298,11 @@ def ping_figures(path, t0, until):
             longest = max(longest, (later[0] if later else until) - sent)
     if pending is not None and pending < until:
         longest = max(longest, until - pending)
+    waits = [answered - sent for sent, answered in answers if sent < until]
     if not answers:
         longest = None
     return {
+        "median_wait": statistics.median(waits) if waits else None,
         "window": None if window is None else window - t0,
         "first_answer": first,
         "longest_unanswered": longest,
@@ -516,6 +524,8 @@ def summarise(results, sizes):
                      pick("profile", n, "bare", "first_answer")))
         rows.append((case, "longest unanswered [s]", pick("profile", n, "corvane", "longest_unanswered"),
                      pick("profile", n, "bare", "longest_unanswered")))
+        rows.append((case, "median ping wait [s]", pick("profile", n, "corvane", "median_wait"),
+                     pick("profile", n, "bare", "median_wait")))
         cm, bm = mem("profile", n, "corvane"), mem("profile", n, "bare")
         figures["mem%d" % n] = (cm, bm)
         rows.append((case, "memory [MiB]", cm, bm))
