@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdio>
 #include <unistd.h>
@@ -25,6 +26,16 @@ int main(int argc, char** argv)
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fprintf(stderr, "Corvane: running as root, so the web engine's renderer sandbox is off.\n");
+    }
+    // Pages of one site share a renderer once the program runs this many: a long
+    // profile then costs memory per site, not per window. (Sites stay apart: the
+    // engine keeps each site in processes of its own beyond the limit.) A limit the
+    // user gave the engine stands.
+    QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!engineFlags.contains("--renderer-process-limit")) {
+        const int limit = qMax(2, QThread::idealThreadCount());
+        engineFlags += (engineFlags.isEmpty() ? "" : " ") + QByteArray("--renderer-process-limit=") + QByteArray::number(limit);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags);
     }
     // The engine learns its URL schemes once, as it starts.
     ScriptDialogs::registerScheme();

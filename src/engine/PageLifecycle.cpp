@@ -2,7 +2,10 @@
 
 #include "engine/WebBrowser.h"
 
+#include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVariantList>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -143,10 +146,23 @@ void PageLifecycle::askThenFreeze(Entry& e)
 
 void PageLifecycle::update()
 {
+    // Hidden pages that still hold a renderer, the longest hidden first: those beyond
+    // the limit are pressed on without waiting for the usual thresholds.
+    QList<Entry*> live;
+    for (Entry& e : m_entries) {
+        refresh(e);
+        if (e.browser && e.hidden.isValid() && !e.keep
+            && e.browser->page()->lifecycleState() != State::Discarded)
+            live << &e;
+    }
+    std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->hidden.elapsed() > b->hidden.elapsed(); });
+    QSet<const Entry*> pressed;
+    for (qsizetype i = 0; i + m_liveHidden < live.size(); ++i)
+        pressed.insert(live[i]);
+
     // Told after the pass: a listener may close windows, which changes the table.
     QList<QPointer<WebBrowser>> discardedNow;
     for (Entry& e : m_entries) {
-        refresh(e);
         WebBrowser* b = e.browser;
         if (!b || !e.hidden.isValid() || b->Busy() || b->NavigationPending())
             continue;
@@ -156,11 +172,12 @@ void PageLifecycle::update()
         const State state = page->lifecycleState();
         if (e.asking)
             continue;
+        const bool press = pressed.contains(&e);
         if (state == State::Active) {
             // Every page is asked before it freezes, and only frozen pages go.
-            if (hiddenFor >= m_freezeAfter && recommended != State::Active)
+            if ((press || hiddenFor >= m_freezeAfter) && recommended != State::Active)
                 askThenFreeze(e);
-        } else if (state == State::Frozen && !e.keep && hiddenFor >= m_discardAfter
+        } else if (state == State::Frozen && !e.keep && (press || hiddenFor >= m_discardAfter)
                    && recommended == State::Discarded) {
             page->setLifecycleState(State::Discarded);
             discardedNow << b;

@@ -32,10 +32,15 @@ public:
     static constexpr int kFreezeAfterMs = 10 * 1000;
     static constexpr int kDiscardAfterMs = 60 * 1000;
     static constexpr int kTickMs = 1000;
+    // At most this many hidden pages keep their renderer; beyond it the longest
+    // hidden go first, past the freeze step, without waiting for kDiscardAfterMs.
+    // It bounds the memory of a profile of hundreds while its pages load.
+    static constexpr int kLiveHiddenPages = 12;
 
     explicit PageLifecycle(QObject* parent = nullptr);
 
     void setThresholds(int freezeAfterMs, int discardAfterMs, int tickMs = kTickMs);
+    void setLiveHiddenLimit(int pages) { m_liveHidden = qMax(0, pages); }
 
     // The owner's view of whether the user can see browser's page. A page reported
     // covered is hidden from the engine at once (it stops painting); one reported
@@ -66,6 +71,7 @@ private:
 
     int m_freezeAfter = kFreezeAfterMs;
     int m_discardAfter = kDiscardAfterMs;
+    int m_liveHidden = kLiveHiddenPages;
     QTimer* m_timer = nullptr;
     QHash<const QObject*, Entry> m_entries;
 };

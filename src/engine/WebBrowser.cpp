@@ -253,6 +253,10 @@ QString WebBrowser::LocationURL() const
 
 void WebBrowser::ClearDocument()
 {
+    // A frozen or discarded page runs no script (and a discarded one is about to
+    // load again anyway).
+    if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        return;
     m_page->runJavaScript(QStringLiteral("document.clear && document.clear();"));
 }
 

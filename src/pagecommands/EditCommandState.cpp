@@ -134,6 +134,10 @@ void EditCommandState::refresh()
 {
     if (!m_page)
         return;
+    // A frozen or discarded page (a window the user cannot see) answers no
+    // questions; it is asked again when the user comes back to it.
+    if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        return;
     // One question at a time; a change meanwhile asks once more afterwards.
     if (m_pending) {
         m_again = true;

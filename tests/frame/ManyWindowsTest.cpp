@@ -187,4 +187,32 @@ TEST_F(ManyWindowsTest, APageHoldingTypedFormTextIsNeverDiscarded)
     EXPECT_EQ(server.requestCount("/form"), 1);
 }
 
+TEST_F(ManyWindowsTest, BeyondTheLiveHiddenLimitTheLongestHiddenGoWithoutWaiting)
+{
+    server.serveHtml("/a", "<title>A</title>");
+    server.serveHtml("/b", "<title>B</title>");
+    server.serveHtml("/top", "<title>Top</title>");
+    for (const char* p : {"/a", "/b", "/top"}) {
+        frame->NewBrowserWindow(server.url(QString::fromLatin1(p)), 0);
+        ASSERT_TRUE(waitFor([&] { return !frame->BrowserWindows().last()->brwWebBrowser()->Busy(); }));
+    }
+    const QList<frmBrowser*> w = frame->BrowserWindows();
+    // Thresholds of an hour: only the limit of one live hidden page can make a
+    // page go, and of the two covered the one hidden first goes.
+    qRegisterMetaType<WebBrowser*>();
+    QSignalSpy discarded(frame->Lifecycle(), &PageLifecycle::discarded);
+    frame->Lifecycle()->setThresholds(3600 * 1000, 3600 * 1000, 25);
+    frame->Lifecycle()->setLiveHiddenLimit(1);
+    w[0]->showMinimized();
+    frame->UpdateWindowCover();
+    ASSERT_TRUE(waitFor([&] { return !w[0]->brwWebBrowser()->page()->isVisible(); }));
+    w[2]->showMaximized();
+    frame->UpdateWindowCover();
+    ASSERT_TRUE(discarded.wait(20000));
+    EXPECT_EQ(discarded.first().first().value<WebBrowser*>(), w[0]->brwWebBrowser());
+    frame->Lifecycle()->update();
+    EXPECT_EQ(discarded.size(), 1);
+    EXPECT_NE(w[1]->brwWebBrowser()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
+}
+
 } // namespace
