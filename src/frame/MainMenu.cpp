@@ -55,11 +55,11 @@ void MainMenu::buildMenus()
     mnuFile = addMenu(nullptr, "mnuFile", "&File");
     mnuFileNew = addMenu(mnuFile, "mnuFileNew", "&New");
     mnuFileNewCurrent = addItem(mnuFileNew, "mnuFileNewCurrent", "Current", QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileNewBlankPage = addItem(mnuFileNew, "mnuFileNewBlankPage", "Blank Page");
-    mnuFileNewHomePage = addItem(mnuFileNew, "mnuFileNewHomePage", "Home Page");
+    mnuFileNewBlankPage = addItem(mnuFileNew, "mnuFileNewBlankPage", "&Blank Page");
+    mnuFileNewHomePage = addItem(mnuFileNew, "mnuFileNewHomePage", "&Home Page");
     mnuFileNewFromClipboard = addItem(mnuFileNew, "mnuFileNewFromClipboard", "From Clipboard", QKeySequence(Qt::CTRL | Qt::Key_Insert));
     mnuFileOpen = addItem(mnuFile, "mnuFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileSaveAs = addItem(mnuFile, "mnuFileSaveAs", "&Save As...");
+    mnuFileSaveAs = addItem(mnuFile, "mnuFileSaveAs", "Sa&ve As...");
     mnuFile->addSeparator();
     mnuFileProfiles = addItem(mnuFile, "mnuFileProfiles", "Open P&rofiles", QKeySequence(Qt::CTRL | Qt::Key_R));
     mnuFileProfilesSave = addItem(mnuFile, "mnuFileProfilesSave", "&Save Profile As...", QKeySequence(Qt::Key_F12));
@@ -69,9 +69,9 @@ void MainMenu::buildMenus()
     mnuFile->addSeparator();
     mnuFileProperties = addItem(mnuFile, "mnuFileProperties", "Propert&ies", QKeySequence(Qt::CTRL | Qt::Key_I));
     mnuFile->addSeparator();
-    mnuFilePageSetup = addItem(mnuFile, "mnuFilePageSetup", "Page Setup...");
+    mnuFilePageSetup = addItem(mnuFile, "mnuFilePageSetup", "Page Set&up...");
     mnuFilePrint = addItem(mnuFile, "mnuFilePrint", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuFilePrintPreview = addItem(mnuFile, "mnuFilePrintPreview", "Print P&review");
+    mnuFilePrintPreview = addItem(mnuFile, "mnuFilePrintPreview", "Print Previe&w");
     mnuFile->addSeparator();
     mnuFileExit = addItem(mnuFile, "mnuFileExit", "E&xit");
 
@@ -91,43 +91,43 @@ void MainMenu::buildMenus()
     // View
     mnuView = addMenu(nullptr, "mnuView", "&View");
     mnuViewSearchBar = addItem(mnuView, "mnuViewSearchBar", "Search Bar", QKeySequence(Qt::Key_F3), true);
-    mnuViewFontSize = addMenu(mnuView, "mnuViewFontSize", "Font Size");
-    const char* sizes[] = {"Smallest", "Small", "Medium", "Large", "Largest"};
+    mnuViewFontSize = addMenu(mnuView, "mnuViewFontSize", "&Font Size");
+    const char* sizes[] = {"Sma&llest", "&Small", "&Medium", "L&arge", "Lar&gest"};
     for (int i = 0; i < 5; ++i)
         mnuViewFontSize2[i] = addItem(mnuViewFontSize, QStringLiteral("mnuViewFontSize2%1").arg(i), QString::fromLatin1(sizes[i]), {}, true);
-    mnuViewToolBar = addMenu(mnuView, "mnuViewToolBar", "Tool Bar");
+    mnuViewToolBar = addMenu(mnuView, "mnuViewToolBar", "&Tool Bar");
     mnuViewToolBarVisible = addItem(mnuViewToolBar, "mnuViewToolBarVisible", "Visible", QKeySequence(Qt::Key_F11), true, true);
-    mnuViewToolBarAddressBar = addItem(mnuViewToolBar, "mnuViewToolBarAddressBar", "Address Bar", {}, true, true);
+    mnuViewToolBarAddressBar = addItem(mnuViewToolBar, "mnuViewToolBarAddressBar", "A&ddress Bar", {}, true, true);
     mnuViewToolBarFavoriteLinks = addItem(mnuViewToolBar, "mnuViewToolBarFavoriteLinks", "Favorite &Links", {}, true, true);
-    mnuViewToolBarTabStrip = addItem(mnuViewToolBar, "mnuViewToolBarTabStrip", "Tab Strip", {}, true, true);
+    mnuViewToolBarTabStrip = addItem(mnuViewToolBar, "mnuViewToolBarTabStrip", "Tab &Strip", {}, true, true);
     mnuViewToolBar->addSeparator();
-    mnuViewToolBarTop = addItem(mnuViewToolBar, "mnuViewToolBarTop", "Align Top", {}, true, true);
-    mnuViewToolBarBottom = addItem(mnuViewToolBar, "mnuViewToolBarBottom", "Align Bottom", {}, true, false);
+    mnuViewToolBarTop = addItem(mnuViewToolBar, "mnuViewToolBarTop", "Align T&op", {}, true, true);
+    mnuViewToolBarBottom = addItem(mnuViewToolBar, "mnuViewToolBarBottom", "Align &Bottom", {}, true, false);
     mnuView->addSeparator();
     mnuViewRefresh = addItem(mnuView, "mnuViewRefresh", "&Refresh");
     mnuViewDocumentHTML = addItem(mnuView, "mnuViewDocumentHTML", "&Document HTML");
 
     // Navigation
-    mnuNavigation = addMenu(nullptr, "mnuNavigation", "Navigation");
-    mnuNavigationBackwards = addItem(mnuNavigation, "mnuNavigationBackwards", "Backwards");
-    mnuNavigationForwards = addItem(mnuNavigation, "mnuNavigationForwards", "Forwards");
+    mnuNavigation = addMenu(nullptr, "mnuNavigation", "&Navigation");
+    mnuNavigationBackwards = addItem(mnuNavigation, "mnuNavigationBackwards", "&Backwards");
+    mnuNavigationForwards = addItem(mnuNavigation, "mnuNavigationForwards", "&Forwards");
     mnuNavigation->addSeparator();
-    mnuNavigationStartPage = addItem(mnuNavigation, "mnuNavigationStartPage", "Start Page");
-    mnuNavigationSearchTheWeb = addItem(mnuNavigation, "mnuNavigationSearchTheWeb", "Search The Web");
+    mnuNavigationStartPage = addItem(mnuNavigation, "mnuNavigationStartPage", "S&tart Page");
+    mnuNavigationSearchTheWeb = addItem(mnuNavigation, "mnuNavigationSearchTheWeb", "Search The &Web");
     mnuNavigation->addSeparator();
-    mnuNavigationStop = addItem(mnuNavigation, "mnuNavigationStop", "Stop");
-    mnuNavigationStopAll = addItem(mnuNavigation, "mnuNavigationStopAll", "Stop All", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    mnuNavigationStop = addItem(mnuNavigation, "mnuNavigationStop", "&Stop");
+    mnuNavigationStopAll = addItem(mnuNavigation, "mnuNavigationStopAll", "Stop &All", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     mnuNavigation->addSeparator();
-    mnuNavigationRefresh = addItem(mnuNavigation, "mnuNavigationRefresh", "Refresh", QKeySequence(Qt::Key_F5));
-    mnuNavigationRefreshAll = addItem(mnuNavigation, "mnuNavigationRefreshAll", "Refresh All", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    mnuNavigationRefresh = addItem(mnuNavigation, "mnuNavigationRefresh", "&Refresh", QKeySequence(Qt::Key_F5));
+    mnuNavigationRefreshAll = addItem(mnuNavigation, "mnuNavigationRefreshAll", "Refresh A&ll", QKeySequence(Qt::SHIFT | Qt::Key_F5));
 
     // Favorites
     mnuFavorites = addMenu(nullptr, "mnuFavorites", "F&avorites");
     mnuFavoritesAdd = addItem(mnuFavorites, "mnuFavoritesAdd", "&Add To Favorites", QKeySequence(Qt::CTRL | Qt::Key_D));
     mnuFavoritesOrganize = addItem(mnuFavorites, "mnuFavoritesOrganize", "&Organize Favorites", QKeySequence(Qt::CTRL | Qt::Key_B));
     mnuFavorites->addSeparator();
-    mnuFavoritesExport = addItem(mnuFavorites, "mnuFavoritesExport", "Export Favorites");
-    mnuFavoritesImport = addItem(mnuFavorites, "mnuFavoritesImport", "Import Favorites");
+    mnuFavoritesExport = addItem(mnuFavorites, "mnuFavoritesExport", "&Export Favorites");
+    mnuFavoritesImport = addItem(mnuFavorites, "mnuFavoritesImport", "&Import Favorites");
     mnuFavorites->addSeparator();
     mnuFavoritesShow = addItem(mnuFavorites, "mnuFavoritesShow", "&Show Favorites", QKeySequence(Qt::Key_F4), true);
 
@@ -141,10 +141,10 @@ void MainMenu::buildMenus()
     mnuTools->addSeparator();
     mnuToolsHistory = addMenu(mnuTools, "mnuToolsHistory", "&History");
     mnuToolsAddPagesToHistory = addItem(mnuToolsHistory, "mnuToolsAddPagesToHistory", "Add Pages To &History", {}, true, true);
-    mnuToolsAddFilesToCache = addItem(mnuToolsHistory, "mnuToolsAddFilesToCache", "Add Files To Cache", {}, true, true);
+    mnuToolsAddFilesToCache = addItem(mnuToolsHistory, "mnuToolsAddFilesToCache", "Add Files To &Cache", {}, true, true);
     mnuTools->addSeparator();
     mnuToolsKillPopUps = addItem(mnuTools, "mnuToolsKillPopUps", "&Kill Popups", QKeySequence(Qt::CTRL | Qt::Key_K), true);
-    mnuToolsSmartPopupKiller = addItem(mnuTools, "mnuToolsSmartPopupKiller", "Smart Popup Killer", {}, true, true);
+    mnuToolsSmartPopupKiller = addItem(mnuTools, "mnuToolsSmartPopupKiller", "Smart Popup Ki&ller", {}, true, true);
     mnuToolsMaximizeCatcher = addItem(mnuTools, "mnuToolsMaximizeCatcher", "&Maximize Catcher", QKeySequence(Qt::CTRL | Qt::Key_M), true);
     mnuToolsScriptErrorSuppress = addItem(mnuTools, "mnuToolsScriptErrorSuppress", "&Suppress Script Errors", QKeySequence(Qt::CTRL | Qt::Key_S), true);
 
@@ -159,15 +159,15 @@ void MainMenu::buildMenus()
     mnuWindowTileHorizontal = addItem(mnuWindow, "mnuWindowTileHorizontal", "Tile &Horizontal");
     mnuWindowTileVertical = addItem(mnuWindow, "mnuWindowTileVertical", "Tile &Vertical");
     mnuWindow->addSeparator();
-    mnuWindowOpenBrowsers = addMenu(mnuWindow, "mnuWindowOpenBrowsers", "Open Browsers");
-    mnuWindowCloseAll = addItem(mnuWindowOpenBrowsers, "mnuWindowCloseAll", "Close All");
+    mnuWindowOpenBrowsers = addMenu(mnuWindow, "mnuWindowOpenBrowsers", "Open &Browsers");
+    mnuWindowCloseAll = addItem(mnuWindowOpenBrowsers, "mnuWindowCloseAll", "&Close All");
 
     // Help
     mnuHelp = addMenu(nullptr, "mnuHelp", "&Help");
     mnuHelpAbout = addItem(mnuHelp, "mnuHelpAbout", "&About ");
-    mnuHelpDonate = addItem(mnuHelp, "mnuHelpDonate", "Donate");
-    mnuHelpCheckForUpdate = addItem(mnuHelp, "mnuHelpCheckForUpdate", "Check For Update");
-    mnuHelpQuorrel = addItem(mnuHelp, "mnuHelpQuorrel", "Quorrel Inc");
+    mnuHelpDonate = addItem(mnuHelp, "mnuHelpDonate", "&Donate");
+    mnuHelpCheckForUpdate = addItem(mnuHelp, "mnuHelpCheckForUpdate", "Check For &Update");
+    mnuHelpQuorrel = addItem(mnuHelp, "mnuHelpQuorrel", "&Quorrel Inc");
 }
 
 void MainMenu::buildToolbars()

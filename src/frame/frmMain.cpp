@@ -32,6 +32,7 @@
 #include "core/Twips.h"
 #include "platform/UnixSignals.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -134,6 +135,18 @@ frmMain::frmMain(QWidget* parent)
             return;
         }
         browser->DocumentSource([](const QString& text) { frmSource::ShowSource(text); });
+    });
+    m_focusAddress = new QAction(this);
+    m_focusAddress->setObjectName(QStringLiteral("actFocusAddress"));
+    m_focusAddress->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6)});
+    m_focusAddress->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_focusAddress);
+    connect(m_focusAddress, &QAction::triggered, this, [this] {
+        if (!m_address->isVisible())
+            return;
+        m_address->setFocus(Qt::ShortcutFocusReason);
+        m_address->SetSelStart(0);
+        m_address->SetSelLength(int(m_address->Text().size()));
     });
     m_commands = new CommandSet(this, this);
     connect(m_menu->mnuFileProfiles, &QAction::triggered, this, [this] { OpenProfiles(*m_fileDialog, this, *this); });

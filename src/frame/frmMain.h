@@ -24,6 +24,7 @@ class MainMenu;
 
 class CommonDialog;
 class CoolBar;
+class QAction;
 class QActionGroup;
 class QLabel;
 class QMdiArea;
@@ -172,6 +173,9 @@ private:
     PageLifecycle* m_lifecycle = nullptr;
     QTimer* m_coverTimer = nullptr;
     bool m_openingWindow = false;
+    // Alt+D, Ctrl+L and F6, as in other browsers: the keyboard's way out of a page
+    // into the address box.
+    QAction* m_focusAddress = nullptr;
     QHash<const QObject*, double> m_visibleShare; // of each browser window's page
     class LinksToolbar* m_links = nullptr;
     BandHost* m_bandHost = nullptr;

@@ -6,6 +6,8 @@
 
 #include "FrameFixture.h"
 
+#include "controls/brwURL.h"
+
 #include "dialogs/AuthenticationDialog.h"
 #include "dialogs/CertificateErrorDialog.h"
 #include "dialogs/MessageBox.h"
@@ -672,17 +674,48 @@ TEST_F(KeyboardTest, FindBarControlsComeByTabAndEscClosesIt)
     EXPECT_FALSE(bar->isVisible());
 }
 
-// The frame's menus and Tab through a page belong to the frame and the browser
-// window; what this finds is listed for them. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(KeyboardTest, DISABLED_FrameMenusAndTabThroughThePage)
+TEST_F(KeyboardTest, EveryFrameMenuOpensByKeyAndEveryCommandHasAKey)
 {
     server.serveHtml("/a", "<title>A</title><p>some text</p>");
     frame->NewBrowserWindow(server.url("/a"), 2);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    QStringList faults = menuFaults("frmMain", frame);
+    const QStringList faults = menuFaults("frmMain", frame);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+TEST_F(KeyboardTest, AltDTakesTheKeyboardFromThePageToTheAddressBox)
+{
+    server.serveHtml("/a", "<title>A</title><p>some text</p>");
+    frame->NewBrowserWindow(server.url("/a"), 2);
+    ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    for (const QKeySequence& key : {QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)}) {
+        SCOPED_TRACE(key.toString().toStdString());
+        frame->ActiveBrowser()->brwWebBrowser()->setFocus();
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : frame, key);
+        ASSERT_TRUE(waitFor([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == frame->AddressBar() || frame->AddressBar()->isAncestorOf(focus));
+        }));
+        EXPECT_FALSE(frame->AddressBar()->Text().isEmpty());
+        EXPECT_EQ(frame->AddressBar()->SelText(), frame->AddressBar()->Text());
+    }
+}
+
+// Tab from a page into the frame's own controls (the address box, the tab strip)
+// is not there yet: a browser window keeps the focus chain to itself. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(KeyboardTest, DISABLED_TabLeavesTheBrowserWindowForTheFrame)
+{
+    server.serveHtml("/a", "<title>A</title><p>some text</p>");
+    frame->NewBrowserWindow(server.url("/a"), 2);
+    ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QStringList faults;
 
     frame->ActiveBrowser()->OpenFindBar();
     ASSERT_TRUE(waitFor([&] { return frame->ActiveBrowser()->findBar()->isAncestorOf(QApplication::focusWidget()); }));

@@ -186,7 +186,7 @@ TEST_F(StartupTest, LanguageFileTranslatesByControlName)
     frame->ApplyLanguage();
     EXPECT_EQ(frame->menu().mnuFile->menuAction()->text(), "&Datei");
     EXPECT_EQ(frame->menu().mnuViewFontSize2[1]->text(), "Klein");
-    EXPECT_EQ(frame->menu().mnuViewFontSize2[0]->text(), "Smallest");
+    EXPECT_EQ(frame->menu().mnuViewFontSize2[0]->text(), "Sma&llest");
     EXPECT_EQ(frame->menu().mnuHelpDonate->text(), ""); // present and empty
     EXPECT_EQ(frame->menu().btnBack->toolTip(), QString::fromUtf8("Zurück"));
     EXPECT_EQ(frame->CoolBar1()->bandCaption(QStringLiteral("Address")), "Adresse:");
