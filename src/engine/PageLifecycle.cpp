@@ -99,14 +99,15 @@ void PageLifecycle::refresh(Entry& e)
         return;
     QWebEnginePage* page = b->page();
     // The view shows and hides its page as the window is restored and minimised;
-    // covered is the one thing it cannot know. Showing a page also makes it active
-    // again (a discarded one reloads).
-    // A page on its way (waiting or loading) is left shown: the engine runs hidden
-    // pages slowly, and a load would hold its place in the queue for seconds.
-    const bool onItsWay = b->Busy() || b->NavigationPending();
-    const bool shown = (!e.covered || onItsWay) && b->isVisible();
-    if (page->isVisible() != shown)
-        page->setVisible(shown);
+    // covered is the one thing it cannot know. A covered view is hidden outright:
+    // the page stops painting, and the view stops compositing it and gives back
+    // its drawing surface, which with hundreds of windows is most of the program's
+    // own memory and processor time. Showing it again makes the page active (a
+    // discarded one reloads).
+    if (e.covered && !b->isHidden())
+        b->hide();
+    else if (!e.covered && b->isHidden())
+        b->show();
     if (page->isVisible()) {
         e.hidden.invalidate();
         e.keep = false; // asked again before it next freezes

@@ -43,8 +43,8 @@ public:
     void setLiveHiddenLimit(int pages) { m_liveHidden = qMax(0, pages); }
 
     // The owner's view of whether the user can see browser's page. A page reported
-    // covered is hidden from the engine at once (it stops painting); one reported
-    // uncovered is shown again and made active.
+    // covered is hidden at once (the view with it: it stops painting and
+    // compositing); one reported uncovered is shown again and made active.
     void setCovered(WebBrowser* browser, bool covered);
     bool covered(WebBrowser* browser) const;
 

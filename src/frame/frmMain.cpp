@@ -104,7 +104,11 @@ frmMain::frmMain(QWidget* parent)
         // (A profile's window is active as it opens; that is not the user's doing.)
         if (auto* b = qobject_cast<frmBrowser*>(w); b && !m_openingWindow)
             m_loads->startNow(b->brwWebBrowser());
-        scheduleWindowCover();
+        // The window brought forward shows its page at once, not a moment later.
+        if (!m_openingWindow)
+            UpdateWindowCover();
+        else
+            scheduleWindowCover();
     });
 
     auto* central = new QWidget;
