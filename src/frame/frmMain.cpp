@@ -405,14 +405,14 @@ void frmMain::watchWindow(frmBrowser* window)
     });
     connect(window, &frmBrowser::TabAdded, this, [this](frmBrowser* w, const QString& caption) {
         m_tabs->AddButton(w->Key(), caption, style()->standardIcon(QStyle::SP_FileIcon));
-        m_coolBar->refresh();
+        scheduleCoolBarRefresh();
     });
     connect(window, &frmBrowser::TabChanged, this, [this](frmBrowser* w, const QString& caption, const QString& tip) {
         m_tabs->SetButton(w->Key(), caption, tip);
     });
     connect(window, &frmBrowser::TabRemoved, this, [this](frmBrowser* w) {
         m_tabs->RemoveButton(w->Key());
-        m_coolBar->refresh();
+        scheduleCoolBarRefresh();
     });
     connect(window, &frmBrowser::Focused, this, [this](frmBrowser* w, const QString& location) {
         if (m_tabs->Pressed(w->Key()))
@@ -485,6 +485,11 @@ void frmMain::openWindow(const QString& address)
     m_mdi->addSubWindow(w);
     w->Load(m_loads);
     w->brwWebBrowser()->setSilent(SuppressScriptErrors());
+    // Its page view stays hidden until the window is known to show above the
+    // others (UpdateWindowCover): a profile's windows mostly open under each other,
+    // and a view shown even once allocates its drawing surface.
+    w->brwWebBrowser()->hide();
+    m_lifecycle->setCovered(w->brwWebBrowser(), true);
     m_openingWindow = true;
     w->show();
     m_openingWindow = false;
@@ -506,6 +511,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::scheduleCoolBarRefresh()
+{
+    // Laying out the bands measures every tab button: once for a whole profile's
+    // windows, not once per window (which made opening hundreds quadratic).
+    if (m_coolBarRefreshPosted)
+        return;
+    m_coolBarRefreshPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_coolBarRefreshPosted = false;
+        m_coolBar->refresh();
+    });
 }
 
 void frmMain::scheduleWindowCover()

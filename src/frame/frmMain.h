@@ -155,6 +155,7 @@ private:
     // how much of them shows, the topmost first.
     QList<class WebBrowser*> loadOrder() const;
     void scheduleWindowCover();
+    void scheduleCoolBarRefresh();
     // What start-up leaves until the first page is on its way: the splash.
     void finishStartup();
     QMdiArea* m_mdi = nullptr;
@@ -173,6 +174,7 @@ private:
     PageLifecycle* m_lifecycle = nullptr;
     QTimer* m_coverTimer = nullptr;
     bool m_openingWindow = false;
+    bool m_coolBarRefreshPosted = false;
     // Alt+D, Ctrl+L and F6, as in other browsers: the keyboard's way out of a page
     // into the address box.
     QAction* m_focusAddress = nullptr;

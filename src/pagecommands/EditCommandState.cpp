@@ -138,6 +138,11 @@ void EditCommandState::refresh()
     // questions; it is asked again when the user comes back to it.
     if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
         return;
+    // Nor a page that has not been asked for anything yet (a window of a long
+    // profile waiting its turn): asking would make the engine set the page up
+    // before its time, for nothing to answer.
+    if (m_page->url().isEmpty() && m_page->requestedUrl().isEmpty())
+        return;
     // One question at a time; a change meanwhile asks once more afterwards.
     if (m_pending) {
         m_again = true;
