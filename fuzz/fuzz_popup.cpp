@@ -1,10 +1,12 @@
 // Blocked popup patterns against addresses: the first line is the pattern, the rest
 // the address.
+#include "FuzzSupport.h"
+
 #include "popup/PopupPattern.h"
 
 #include <QString>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOne(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const qsizetype cut = bytes.indexOf('\n');

@@ -1,9 +1,9 @@
 // URL profiles (.cvp) as the browser and the profile editor read them.
-#include "FuzzFiles.h"
+#include "FuzzSupport.h"
 
 #include "profiles/ProfileFile.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOne(const uint8_t* data, size_t size)
 {
     const QString file = fuzz::writeInput("work.cvp", data, size);
     ProfileFile profile(file);

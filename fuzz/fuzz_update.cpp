@@ -1,9 +1,11 @@
 // The update server's description of a release.
+#include "FuzzSupport.h"
+
 #include "updater/UpdateDescription.h"
 
 #include <QString>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzOne(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const UpdateDescription d = ParseUpdateDescription(text);

@@ -106,12 +106,14 @@ size_t foldedHash(QStringView s)
     return h;
 }
 
+} // namespace
+
 // A file as lookups need it: the first section of each name and, in it, where each
 // key's lines lie, in file order.
-class ParsedFile
+class IniParsed
 {
 public:
-    explicit ParsedFile(QByteArray bytes)
+    explicit IniParsed(QByteArray bytes)
         : m_bytes(std::move(bytes))
     {
         int current = -1;
@@ -136,6 +138,7 @@ public:
     }
 
     qint64 size() const { return m_bytes.size(); }
+    const QByteArray& bytes() const { return m_bytes; }
 
     bool lookup(const QString& section, const QString& key, QString* value) const
     {
@@ -186,6 +189,8 @@ private:
     std::vector<KeyLine> m_keys;
 };
 
+namespace {
+
 struct CacheEntry {
     QByteArray path;
     dev_t dev;
@@ -193,7 +198,7 @@ struct CacheEntry {
     off_t size;
     qint64 mtime;
     qint64 ctime;
-    std::shared_ptr<const ParsedFile> parsed;
+    std::shared_ptr<const IniParsed> parsed;
 };
 
 QMutex cacheMutex;
@@ -213,7 +218,7 @@ void forget(const QByteArray& path)
 }
 
 // The file parsed, or null when it is missing or unreadable.
-std::shared_ptr<const ParsedFile> load(const QString& file)
+std::shared_ptr<const IniParsed> load(const QString& file)
 {
     const QByteArray path = QFile::encodeName(file);
     struct stat st {};
@@ -232,7 +237,7 @@ std::shared_ptr<const ParsedFile> load(const QString& file)
     QByteArray bytes;
     if (readFile(path, &bytes, &st) != FileStatus::Ok)
         return nullptr;
-    auto parsed = std::make_shared<const ParsedFile>(std::move(bytes));
+    auto parsed = std::make_shared<const IniParsed>(std::move(bytes));
 
     const qint64 settled = nanoseconds(before) - kSettledNs;
     QMutexLocker locker(&cacheMutex);
@@ -248,12 +253,6 @@ std::shared_ptr<const ParsedFile> load(const QString& file)
         cache.resize(std::max<size_t>(keep, 1));
     }
     return parsed;
-}
-
-bool lookup(const QString& section, const QString& key, const QString& file, QString* value)
-{
-    const auto parsed = load(file);
-    return parsed && parsed->lookup(section, key, value);
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -437,17 +436,52 @@ QString linkTarget(const QString& file)
 
 } // namespace
 
-QString ReadINI(const QString& Section, const QString& Key, const QString& Default, const QString& File)
+IniSnapshot::IniSnapshot(std::shared_ptr<const IniParsed> parsed)
+    : m_parsed(std::move(parsed))
+{
+}
+
+IniSnapshot IniSnapshot::fromFile(const QString& file)
+{
+    return IniSnapshot(load(file));
+}
+
+IniSnapshot IniSnapshot::fromText(const QByteArray& text)
+{
+    return IniSnapshot(std::make_shared<const IniParsed>(text));
+}
+
+QString IniSnapshot::read(const QString& section, const QString& key, const QString& defaultValue) const
 {
     QString value;
-    if (!lookup(Section, Key, File, &value))
-        value = Default;
+    if (!readWhole(section, key, &value))
+        value = defaultValue;
     return IniLine::capCharacters(value, kIniValueLimit);
+}
+
+bool IniSnapshot::readWhole(const QString& section, const QString& key, QString* value) const
+{
+    return m_parsed && m_parsed->lookup(section, key, value);
+}
+
+QByteArray IniSnapshot::text() const
+{
+    return m_parsed ? m_parsed->bytes() : QByteArray();
+}
+
+QByteArray INIWithKey(const QByteArray& text, const QString& Section, const QString& Key, const QString& Value)
+{
+    return withKey(text, Section, Key, Value);
+}
+
+QString ReadINI(const QString& Section, const QString& Key, const QString& Default, const QString& File)
+{
+    return IniSnapshot::fromFile(File).read(Section, Key, Default);
 }
 
 bool ReadINIWhole(const QString& Section, const QString& Key, const QString& File, QString* value)
 {
-    return lookup(Section, Key, File, value);
+    return IniSnapshot::fromFile(File).readWhole(Section, Key, value);
 }
 
 bool WriteINI(const QString& Section, const QString& Key, const QString& Value, const QString& File)

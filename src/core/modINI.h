@@ -18,7 +18,10 @@
 // named pipe, a device, a file that cannot be opened) reads as missing, and a write
 // to it fails and leaves it alone.
 
+#include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 // The longest value a read returns, in characters. Callers rely on the cut.
 constexpr int kIniValueLimit = 999;
@@ -45,3 +48,31 @@ bool ReadINIWhole(const QString& Section, const QString& Key, const QString& Fil
 // (its folder is missing, it is read-only, it exists but cannot be read, it is no
 // regular file or too large, the lock cannot be had).
 bool WriteINI(const QString& Section, const QString& Key, const QString& Value, const QString& File);
+
+class IniParsed;
+
+// One state of an INI file, read and parsed once, for a caller that looks up many
+// keys of the same moment (each ReadINI sees the file anew) or that holds INI text
+// in memory. ReadINI and ReadINIWhole read through it: the same parser, the same
+// rules, the same cache.
+class IniSnapshot
+{
+public:
+    // The file as it is now; a missing or unreadable one reads as empty text.
+    static IniSnapshot fromFile(const QString& file);
+    // INI text in memory. The size limit is the file reader's, not this one's.
+    static IniSnapshot fromText(const QByteArray& text);
+
+    // As ReadINI and ReadINIWhole.
+    QString read(const QString& section, const QString& key, const QString& defaultValue) const;
+    bool readWhole(const QString& section, const QString& key, QString* value) const;
+    // The bytes parsed; empty for a missing or unreadable file.
+    QByteArray text() const;
+
+private:
+    explicit IniSnapshot(std::shared_ptr<const IniParsed> parsed);
+    std::shared_ptr<const IniParsed> m_parsed;
+};
+
+// text with Key in Section set to Value: exactly the change WriteINI makes to a file.
+QByteArray INIWithKey(const QByteArray& text, const QString& Section, const QString& Key, const QString& Value);

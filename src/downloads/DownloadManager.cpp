@@ -18,6 +18,14 @@
 namespace {
 DownloadManager* g_instance = nullptr;
 
+// name in folder, joined by hand: QDir::filePath takes a name that starts with ":"
+// for a resource path and returns it alone, which the file system then finds in
+// the working directory. ":" is an ordinary character of a file name here.
+QString inFolder(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 // The manager owns a window, which must go before QApplication does; post
 // routines run at the start of its destructor.
 void destroyInstance()
@@ -72,7 +80,7 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* request)
     QString target;
     if (request->isSavePageDownload()) {
         // "Save As" of a page: the user already chose the path.
-        target = QDir(request->downloadDirectory()).filePath(request->downloadFileName());
+        target = inFolder(request->downloadDirectory(), request->downloadFileName());
         // Save As writes into a staging folder and moves the result into place
         // itself; the downloads list would only show a path that soon vanishes.
         if (StagedSave::isStaged(target))
@@ -90,7 +98,7 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* request)
         // folders, "../.." included: it is not the user's download folder.)
         auto* profile = qobject_cast<QWebEngineProfile*>(sender());
         const QString folder = StartFolder(profile ? profile->downloadPath() : request->downloadDirectory());
-        target = DownloadSaveDialog::ask(parent, {QDir(folder).filePath(SafeFileName(suggested)),
+        target = DownloadSaveDialog::ask(parent, {inFolder(folder, SafeFileName(suggested)),
                                                   request->url().toString()});
         if (target.isEmpty()) {
             request->cancel();

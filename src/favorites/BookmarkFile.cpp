@@ -431,7 +431,10 @@ private:
             return path; // folders of one name merge
         if (taken(path))
             path = InternetShortcut::FreePath(parent, safe, QString());
-        if (!QDir(parent).mkdir(QFileInfo(path).fileName())) {
+        // The whole path, never a name relative to parent: QDir reads a name that
+        // starts with ":" as a resource path, drops parent and would make the
+        // folder in the working directory.
+        if (!QDir().mkdir(path)) {
             ++m_result.failed;
             return parent; // its entries go where it would have been
         }

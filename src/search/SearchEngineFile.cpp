@@ -32,19 +32,18 @@ QString itemKey(int index)
 }
 
 // The numbers k in 1..count for which a line of the file could hold "URL<k>".
-// A damaged Count (a billion, say) would otherwise mean a billion reads of the
-// file while the bar or the editor starts. Any line whose key is "URL" followed by
-// digits is a candidate, in whatever section it stands; ReadINI then decides, with
-// its own rules, which of them really are names. Numbers without such a line read
+// A damaged Count (a billion, say) would otherwise mean a billion lookups while the
+// bar or the editor starts. Any line whose key is "URL" followed by digits is a
+// candidate, in whatever section it stands; the INI reader then decides, with its
+// own rules, which of them really are names. Numbers without such a line read
 // as empty names, which every reader skips, so walking only the candidates gives
 // the same names as walking 1..count.
-std::vector<int> candidateNumbers(const QString& file, int count)
+std::vector<int> candidateNumbers(const IniSnapshot& ini, int count)
 {
     std::set<int> numbers;
-    QFile f(file);
-    if (count <= 0 || !f.open(QIODevice::ReadOnly))
+    if (count <= 0)
         return {};
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(ini.text()).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const int eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
@@ -106,15 +105,25 @@ QString path()
 
 int count(const QString& file)
 {
-    const auto n = ToWholeNumber(ReadINI(EnginesSection, kCount, QStringLiteral("0"), file));
+    return count(IniSnapshot::fromFile(file));
+}
+
+int count(const IniSnapshot& ini)
+{
+    const auto n = ToWholeNumber(ini.read(EnginesSection, kCount, QStringLiteral("0")));
     return n && *n > 0 ? *n : 0;
 }
 
 QStringList names(const QString& file)
 {
+    return names(IniSnapshot::fromFile(file));
+}
+
+QStringList names(const IniSnapshot& ini)
+{
     QStringList result;
-    for (int k : candidateNumbers(file, count(file))) {
-        const QString name = ReadINI(EnginesSection, nameKey(k), QString(), file);
+    for (int k : candidateNumbers(ini, count(ini))) {
+        const QString name = ini.read(EnginesSection, nameKey(k), QString());
         if (!name.isEmpty())
             result << name;
     }
@@ -123,14 +132,24 @@ QStringList names(const QString& file)
 
 QString url(const QString& file, const QString& name)
 {
-    return ReadINI(EngineURLsSection, name, QString(), file);
+    return url(IniSnapshot::fromFile(file), name);
+}
+
+QString url(const IniSnapshot& ini, const QString& name)
+{
+    return ini.read(EngineURLsSection, name, QString());
 }
 
 QList<SearchEngine> completeEngines(const QString& file)
 {
+    return completeEngines(IniSnapshot::fromFile(file));
+}
+
+QList<SearchEngine> completeEngines(const IniSnapshot& ini)
+{
     QList<SearchEngine> result;
-    for (const QString& name : names(file)) {
-        const QString address = url(file, name);
+    for (const QString& name : names(ini)) {
+        const QString address = url(ini, name);
         if (!address.isEmpty())
             result.append(SearchEngine{name, address});
     }
@@ -139,9 +158,14 @@ QList<SearchEngine> completeEngines(const QString& file)
 
 QStringList recentSearches(const QString& file)
 {
+    return recentSearches(IniSnapshot::fromFile(file));
+}
+
+QStringList recentSearches(const IniSnapshot& ini)
+{
     QStringList result;
     for (int i = 0; i < RecentCount; ++i) {
-        const QString term = ReadINI(RecentSection, itemKey(i), QString(), file);
+        const QString term = ini.read(RecentSection, itemKey(i), QString());
         if (!term.isEmpty())
             result << term;
     }
@@ -150,7 +174,12 @@ QStringList recentSearches(const QString& file)
 
 std::optional<int> searchSelection(const QString& file)
 {
-    return ToWholeNumber(ReadINI(DataSection, QStringLiteral("SearchSelection"), QStringLiteral("0"), file));
+    return searchSelection(IniSnapshot::fromFile(file));
+}
+
+std::optional<int> searchSelection(const IniSnapshot& ini)
+{
+    return ToWholeNumber(ini.read(DataSection, QStringLiteral("SearchSelection"), QStringLiteral("0")));
 }
 
 bool writeDefaultSelection(const QString& file, int index)

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <optional>
 
+class IniSnapshot;
+
 struct SearchEngine {
     QString name;
     QString url;
@@ -36,27 +38,36 @@ constexpr int RecentCount = 10;
 // The file in the current program folder's data folder.
 QString path();
 
+// Each reader below reads the file once, as one IniSnapshot, and has a twin that
+// reads such a snapshot (of the file, or of text in memory): the same rules for both.
+
 // "Count" of "Engines" as a whole number: 0 when it is missing, not a number or
 // negative.
 int count(const QString& file);
+int count(const IniSnapshot& ini);
 
 // The non-empty names "URL1" .. "URL<Count>" in number order, including names
 // whose address is missing (the search bar lists those and complains on use).
 QStringList names(const QString& file);
+QStringList names(const IniSnapshot& ini);
 
 // The address template stored under name; empty when there is none.
 QString url(const QString& file, const QString& name);
+QString url(const IniSnapshot& ini, const QString& name);
 
 // The engines that have both a name and an address, in number order: what the
 // editor and the band offer.
 QList<SearchEngine> completeEngines(const QString& file);
+QList<SearchEngine> completeEngines(const IniSnapshot& ini);
 
 // The non-empty values of "Item0" .. "Item9", in key order.
 QStringList recentSearches(const QString& file);
+QStringList recentSearches(const IniSnapshot& ini);
 
 // "SearchSelection" of "Data" as the search bar reads it: a 0-based index, "0"
 // when the key is missing, nothing when the value is not a number.
 std::optional<int> searchSelection(const QString& file);
+std::optional<int> searchSelection(const IniSnapshot& ini);
 bool writeDefaultSelection(const QString& file, int index);
 
 // Rewrites the file whole: "Engines" (Count and one name per engine, numbered from

@@ -52,6 +52,7 @@ TEST_P(IniRead, ReturnsStoredValueOrDefault)
     folder.write("AppData/t.ini", c.file);
     const QString f = folder.file("AppData/t.ini");
     EXPECT_EQ(ReadINI(c.section, c.key, c.def, f), c.expected);
+    EXPECT_EQ(IniSnapshot::fromText(c.file).read(c.section, c.key, c.def), c.expected);
     // A file whose times lie well in the past is parsed once and then reused: the
     // reused file must answer alike.
     ageFile(f);
@@ -179,9 +180,35 @@ TEST(IniWrite, KeepsEveryOtherLineByteForByte)
         const QString f = folder.file("AppData/w.ini");
         ASSERT_TRUE(WriteINI(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value), f));
         EXPECT_EQ(folder.read("AppData/w.ini"), c.after);
+        EXPECT_EQ(INIWithKey(c.before, QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value)),
+                  c.after);
         EXPECT_EQ(ReadINI(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "missing", f),
                   QString::fromUtf8(c.value));
     }
+}
+
+// A snapshot answers for the moment it was taken, however the file changes after.
+TEST(IniSnapshot, ReadsOneStateOfTheFile)
+{
+    TempProgramFolder folder;
+    folder.write("AppData/s.ini", "[S]\r\nA=1\r\nLong=" + QByteArray(1200, 'x') + "\r\n");
+    const QString f = folder.file("AppData/s.ini");
+    const IniSnapshot before = IniSnapshot::fromFile(f);
+    ASSERT_TRUE(WriteINI("S", "A", "2", f));
+    EXPECT_EQ(before.read("S", "A", "missing"), QStringLiteral("1"));
+    EXPECT_EQ(ReadINI("S", "A", "missing", f), QStringLiteral("2"));
+    EXPECT_EQ(IniSnapshot::fromFile(f).read("s", "a", "missing"), QStringLiteral("2"));
+    EXPECT_EQ(before.text(), "[S]\r\nA=1\r\nLong=" + QByteArray(1200, 'x') + "\r\n");
+    // The same cap and the same uncapped read as ReadINI and ReadINIWhole.
+    EXPECT_EQ(before.read("S", "Long", QString()).size(), kIniValueLimit);
+    QString whole;
+    EXPECT_TRUE(before.readWhole("S", "Long", &whole));
+    EXPECT_EQ(whole.size(), 1200);
+
+    const IniSnapshot missing = IniSnapshot::fromFile(folder.file("AppData/none.ini"));
+    EXPECT_EQ(missing.read("S", "A", "default"), QStringLiteral("default"));
+    EXPECT_FALSE(missing.readWhole("S", "A", &whole));
+    EXPECT_TRUE(missing.text().isEmpty());
 }
 
 TEST(IniWrite, AFileOfRandomBytesGrowsOnlyByTheAddedLines)

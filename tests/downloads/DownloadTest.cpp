@@ -218,7 +218,7 @@ TEST_F(DownloadTest, SaveDialogReturnsTheTypedPath)
 
 // The server names the file, never the folder: hostile suggested names (paths that
 // climb out, absolute paths, control characters, hidden files) arrive in the save
-// dialog as a plain name inside the download folder.
+// dialog as a plain name inside the download folder. A name may start with ":".
 TEST_F(DownloadTest, ServerSuggestedNameStaysInTheDownloadFolder)
 {
     const QString folder = m_dir.filePath(QStringLiteral("dl"));
@@ -234,6 +234,8 @@ TEST_F(DownloadTest, ServerSuggestedNameStaysInTheDownloadFolder)
         {"attachment; filename=\"/tmp/evil/run.sh\"", QStringLiteral("run.sh")},
         {"attachment; filename*=UTF-8''..%2F..%2F.bashrc", QString()},
         {"attachment; filename*=UTF-8''a%01b%0Ac.txt", QString()},
+        // A plain name, which QDir would take for a resource path.
+        {"attachment; filename=\":evil.desktop\"", QStringLiteral(":evil.desktop")},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -201,6 +201,37 @@ TEST_F(BookmarkFileTest, UnsafeNamesStayInsideAndKeepTheirVisibleNames)
     EXPECT_TRUE(back.contains(QLatin1String(">..</A>")));
 }
 
+// A name starting with ":" is a plain file name here, but a resource path to QDir,
+// which would put it in the working directory instead of the Favorites folder.
+TEST_F(BookmarkFileTest, NamesStartingWithAColonStayInside)
+{
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    write(other(QStringLiteral("colon.html")),
+          "<DL><p>\n"
+          "<DT><H3>:evil</H3><DL><p><DT><A HREF=\"http://a.example/\">:link</A></DL><p>\n"
+          "<DT><H3>:evil</H3><DL><p><DT><A HREF=\"http://b.example/\">second</A></DL><p>\n"
+          "</DL>\n");
+    const BookmarkFile::ImportResult r = BookmarkFile::Import(other(QStringLiteral("colon.html")), favorites());
+    QDir::setCurrent(before);
+
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(r.folders, 1);
+    EXPECT_EQ(r.links, 2);
+    EXPECT_EQ(QDir(working.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    const QMap<QString, QString> expected = {{QStringLiteral(":evil/"), QString()},
+                                             {QStringLiteral(":evil/:link.url"), QStringLiteral("http://a.example/")},
+                                             {QStringLiteral(":evil/second.url"), QStringLiteral("http://b.example/")}};
+    EXPECT_EQ(tree(favorites()), expected);
+
+    ASSERT_TRUE(BookmarkFile::Export(favorites(), other(QStringLiteral("back.html"))));
+    const QString back = QString::fromUtf8(read(other(QStringLiteral("back.html"))));
+    EXPECT_TRUE(back.contains(QLatin1String(">:evil</H3>"))) << back.toStdString();
+    EXPECT_TRUE(back.contains(QLatin1String(">:link</A>"))) << back.toStdString();
+}
+
 TEST_F(BookmarkFileTest, MalformedFilesImportWhatCanBeRead)
 {
     QByteArray deep;

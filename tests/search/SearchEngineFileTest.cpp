@@ -75,6 +75,7 @@ TEST_F(EngineFile, CountThatIsNoNumberOrNamesGapsOrIsHuge)
         write(QByteArray("[Engines]\r\nCount=") + c.count
               + "\r\nURL1=one\r\nURL3=three\r\nURL9=nine\r\nurl01=zero\r\n[Other]\r\nURL2=elsewhere\r\n");
         EXPECT_EQ(SearchEngineFile::names(file), c.names) << c.count;
+        EXPECT_EQ(SearchEngineFile::names(IniSnapshot::fromText(content())), c.names) << c.count;
     }
 }
 
