@@ -91,8 +91,9 @@ void DownloadItem::onEngineStateChanged()
             break;
         }
         // The engine may have picked another name if ours was taken meanwhile.
-        const QString written =
-            QDir(m_request->downloadDirectory()).filePath(m_request->downloadFileName());
+        // Joined by hand: QDir takes a name starting with ':' for a resource path and
+        // would drop the folder.
+        const QString written = m_request->downloadDirectory() + QLatin1Char('/') + m_request->downloadFileName();
         // The save dialog already asked before replacing an existing file.
         if (QFileInfo::exists(m_targetPath) && !QFile::remove(m_targetPath)) {
             // The data is complete: keep it under the temporary name for the user.

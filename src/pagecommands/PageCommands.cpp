@@ -190,7 +190,9 @@ bool PageCommands::SaveAs(WebBrowser* browser)
                               GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PathFileAccessError"), QStringLiteral("Path/File access error")));
         return false;
     }
-    const QString stagedFile = staging.filePath(target.fileName());
+    // Names are joined by hand: QDir takes one starting with ':' for a resource
+    // path and would drop the folder.
+    const QString stagedFile = staging.path() + QLatin1Char('/') + target.fileName();
 
     QWebEnginePage* page = browser->page();
     QWebEngineProfile* profile = page->profile();
@@ -210,7 +212,7 @@ bool PageCommands::SaveAs(WebBrowser* browser)
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, &context,
                      [&](QWebEngineDownloadRequest* r) {
         if (request || !r->isSavePageDownload()
-            || QDir::cleanPath(QDir(r->downloadDirectory()).filePath(r->downloadFileName())) != wantedPath)
+            || QDir::cleanPath(r->downloadDirectory() + QLatin1Char('/') + r->downloadFileName()) != wantedPath)
             return;
         request = r;
         const auto check = [&] {
@@ -251,7 +253,7 @@ bool PageCommands::SaveAs(WebBrowser* browser)
         for (const QString& part : parts) {
             if (part == target.fileName())
                 continue;
-            if (!moveReplacing(staging.filePath(part), target.absolutePath() + QLatin1Char('/') + part)) {
+            if (!moveReplacing(staging.path() + QLatin1Char('/') + part, target.absolutePath() + QLatin1Char('/') + part)) {
                 failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PathFileAccessError"), QStringLiteral("Path/File access error"));
                 break;
             }
