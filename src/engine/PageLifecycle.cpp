@@ -120,15 +120,20 @@ void PageLifecycle::askThenFreeze(Entry& e)
 {
     e.asking = true;
     const QPointer<WebBrowser> browser = e.browser;
+    const QPointer<PageLifecycle> self(this);
     e.browser->page()->runJavaScript(QString::fromLatin1(kAskPage), QWebEngineScript::ApplicationWorld,
-                                     [this, browser](const QVariant& result) {
-        if (!browser)
+                                     [self, browser](const QVariant& result) {
+        // A page being destroyed answers every open question with nothing, from
+        // inside its destructor: by then this object, the view or both may be gone.
+        if (!self || !browser)
             return;
-        const auto it = m_entries.find(browser.data());
-        if (it == m_entries.end())
+        const auto it = self->m_entries.find(browser.data());
+        if (it == self->m_entries.end())
             return;
         Entry& entry = it.value();
         entry.asking = false;
+        if (!result.isValid())
+            return; // no answer (the page is going, or cannot run the question): left as it is
         QWebEnginePage* page = browser->page();
         // Shown again, or loading something else, while the page answered.
         if (page->isVisible() || page->lifecycleState() != State::Active || browser->Busy())
@@ -141,7 +146,7 @@ void PageLifecycle::askThenFreeze(Entry& e)
         }
         entry.keep = answer.value(0).toBool();
         page->setLifecycleState(State::Frozen);
-        emit frozen(browser);
+        emit self->frozen(browser);
     });
 }
 

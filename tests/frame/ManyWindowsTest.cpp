@@ -215,4 +215,24 @@ TEST_F(ManyWindowsTest, BeyondTheLiveHiddenLimitTheLongestHiddenGoWithoutWaiting
     EXPECT_NE(w[1]->brwWebBrowser()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
 }
 
+TEST_F(ManyWindowsTest, AWindowClosingWithAQuestionToItsPageOpenCrashesNothing)
+{
+    // The page answers questions still open with nothing as it is destroyed; the
+    // one who asked may be gone by then (the frame takes its helpers down first).
+    server.serveHtml("/q", "<title>Q</title>");
+    frame->NewBrowserWindow(server.url("/q"), 0);
+    QPointer<frmBrowser> window = frame->BrowserWindows().last();
+    ASSERT_TRUE(waitForTitle(window, QStringLiteral("Q")));
+    ASSERT_TRUE(waitFor([&] { return !window->brwWebBrowser()->Busy(); }));
+    auto* lifecycle = new PageLifecycle;
+    lifecycle->setThresholds(0, 3600 * 1000, 3600 * 1000);
+    lifecycle->setCovered(window->brwWebBrowser(), true);
+    ASSERT_FALSE(window->brwWebBrowser()->page()->isVisible());
+    lifecycle->update(); // asks the page before it would freeze
+    delete lifecycle;
+    delete window.data();
+    // Still here, and the frame goes on.
+    EXPECT_TRUE(frame->BrowserWindows().isEmpty());
+}
+
 } // namespace
