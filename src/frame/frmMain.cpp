@@ -456,16 +456,9 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     // A closing frame opens nothing more (a profile or a page asking during the close).
     if (closing())
         return;
-    if (frmBrowser* active = ActiveBrowser())
-        m_tabs->Release(active->Key());
-    QPointer<frmBrowser> w = new frmBrowser(this);
-    watchWindow(w);
-    w->StartingAddress = address.isEmpty() ? HomePage() : address;
-    m_mdi->addSubWindow(w);
-    w->Load();
+    const QPointer<frmBrowser> w = addBrowserWindow(address, nullptr);
     if (!w)
         return;
-    w->brwWebBrowser()->setSilent(SuppressScriptErrors());
     if (windowState == 2)
         w->showMaximized();
     else
@@ -473,18 +466,28 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     QCoreApplication::processEvents();
 }
 
+QPointer<frmBrowser> frmMain::addBrowserWindow(const QString& address, PageLoadQueue* queue)
+{
+    if (frmBrowser* active = ActiveBrowser())
+        m_tabs->Release(active->Key());
+    QPointer<frmBrowser> w = new frmBrowser(this);
+    watchWindow(w);
+    w->StartingAddress = address.isEmpty() ? HomePage() : address;
+    m_mdi->addSubWindow(w);
+    // (Loading may close the window again: a page that refuses to be opened.)
+    w->Load(queue);
+    if (w)
+        w->brwWebBrowser()->setSilent(SuppressScriptErrors());
+    return w;
+}
+
 void frmMain::openWindow(const QString& address)
 {
     if (closing())
         return;
-    if (frmBrowser* active = ActiveBrowser())
-        m_tabs->Release(active->Key());
-    auto* w = new frmBrowser(this);
-    watchWindow(w);
-    w->StartingAddress = address.isEmpty() ? HomePage() : address;
-    m_mdi->addSubWindow(w);
-    w->Load(m_loads);
-    w->brwWebBrowser()->setSilent(SuppressScriptErrors());
+    const QPointer<frmBrowser> w = addBrowserWindow(address, m_loads);
+    if (!w)
+        return;
     // Its page view stays hidden until the window is known to show above the
     // others (UpdateWindowCover): a profile's windows mostly open under each other,
     // and a view shown even once allocates its drawing surface.

@@ -149,6 +149,9 @@ private:
     // The favourites bar, the links tool bar and the Favorites menu.
     void wireFavorites();
     void addPopupWindow(frmBrowser* window);
+    // A new browser window in the window area, its tab added and its address loading
+    // (or, with a queue, waiting there); not yet shown. Null when loading closed it.
+    QPointer<frmBrowser> addBrowserWindow(const QString& address, PageLoadQueue* queue);
     SearchBar* searchBar() const;
     FavoritesBar* favoritesBar() const;
     // The pages waiting to load, best first: the active window, then the others by

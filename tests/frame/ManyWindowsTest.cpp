@@ -26,21 +26,28 @@ protected:
         folder.write("Profiles/" + name, text);
         return folder.file("Profiles/" + name);
     }
+    // count pages <prefix>1 ... <prefix>N, each titled <title>N and answered delayMs
+    // after it is asked for; returns their addresses.
+    QStringList serveSlowPages(const QByteArray& prefix, const QByteArray& title, int count, int delayMs)
+    {
+        QStringList addresses;
+        for (int i = 1; i <= count; ++i) {
+            const QByteArray path = prefix + QByteArray::number(i);
+            test_support::HttpResponse page;
+            page.body = "<title>" + title + QByteArray::number(i) + "</title>";
+            page.delayMs = delayMs;
+            server.serve(path, page);
+            addresses << server.url(QString::fromLatin1(path));
+        }
+        return addresses;
+    }
 };
 
 TEST_F(ManyWindowsTest, ThirtyAddressesOpenAsThirtyWindowsAtOnceAndLoadAFewAtATime)
 {
     // Each page takes a while to come, so loads that run together overlap at the
     // server, which counts them.
-    QStringList addresses;
-    for (int i = 1; i <= 30; ++i) {
-        const QByteArray path = "/p" + QByteArray::number(i);
-        test_support::HttpResponse page;
-        page.body = "<title>Page " + QByteArray::number(i) + "</title>";
-        page.delayMs = 300;
-        server.serve(path, page);
-        addresses << server.url(QString::fromLatin1(path));
-    }
+    const QStringList addresses = serveSlowPages("/p", "Page ", 30, 300);
     frame->Loads()->setLimit(3);
 
     ASSERT_TRUE(OpenProfile(writeProfile("thirty.cvp", addresses), false, *frame));
@@ -74,15 +81,7 @@ TEST_F(ManyWindowsTest, ThirtyAddressesOpenAsThirtyWindowsAtOnceAndLoadAFewAtATi
 
 TEST_F(ManyWindowsTest, TheActiveWindowLoadsFirstAndAWindowBroughtForwardAtOnce)
 {
-    QStringList addresses;
-    for (int i = 1; i <= 12; ++i) {
-        const QByteArray path = "/q" + QByteArray::number(i);
-        test_support::HttpResponse page;
-        page.body = "<title>Q" + QByteArray::number(i) + "</title>";
-        page.delayMs = 1500;
-        server.serve(path, page);
-        addresses << server.url(QString::fromLatin1(path));
-    }
+    const QStringList addresses = serveSlowPages("/q", "Q", 12, 1500);
     frame->Loads()->setLimit(1);
     ASSERT_TRUE(OpenProfile(writeProfile("twelve.cvp", addresses), false, *frame));
     const QList<frmBrowser*> windows = frame->BrowserWindows();
