@@ -2,9 +2,13 @@
 // of ours around it. One top-level web view per address on the command line,
 // all created, shown and loading at once.
 //
-//   bare_webengine URL...
+//   bare_webengine [--size WIDTHxHEIGHT] URL...
+//
+// --size gives each view its page area (800x600 when not given); the benchmark
+// passes the one Corvane's pages had, so that both draw as much.
 
 #include <QApplication>
+#include <QSize>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -19,8 +23,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList addresses = QCoreApplication::arguments();
     addresses.removeFirst();
+    QSize size(800, 600);
+    if (addresses.size() >= 2 && addresses.first() == QLatin1String("--size")) {
+        const QStringList wh = addresses.at(1).split(QLatin1Char('x'));
+        const int w = wh.value(0).toInt(), h = wh.value(1).toInt();
+        if (wh.size() != 2 || w <= 0 || h <= 0) {
+            std::fprintf(stderr, "bare_webengine: --size takes WIDTHxHEIGHT\n");
+            return 2;
+        }
+        size = QSize(w, h);
+        addresses = addresses.mid(2);
+    }
     if (addresses.isEmpty()) {
-        std::fprintf(stderr, "usage: bare_webengine URL...\n");
+        std::fprintf(stderr, "usage: bare_webengine [--size WIDTHxHEIGHT] URL...\n");
         return 2;
     }
     // Declared after the application so that the views go before it does.
@@ -29,8 +44,7 @@ int main(int argc, char** argv)
     for (const QString& address : addresses) {
         auto view = std::make_unique<QWebEngineView>();
         view->setWindowTitle(address);
-        // About the page area Corvane gives a cascaded window on the same screen.
-        view->resize(800, 600);
+        view->resize(size);
         view->load(QUrl::fromUserInput(address));
         view->show();
         views.push_back(std::move(view));

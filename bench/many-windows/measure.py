@@ -55,6 +55,7 @@ class Pages:
         self.loaded = {}  # run -> {id: monotonic time}
         self.requested = {}  # run -> set of ids asked for
         self.ran = {}  # run -> set of ids whose script ran
+        self.sizes = {}  # run -> [(width, height)] of the pages as they loaded
 
     def request(self, run, page):
         with self.lock:
@@ -72,10 +73,20 @@ class Pages:
         with self.lock:
             return len(self.requested.get(run, ()))
 
-    def beacon(self, run, page):
+    def beacon(self, run, page, size=None):
         with self.cond:
             self.loaded.setdefault(run, {}).setdefault(page, time.monotonic())
+            if size:
+                self.sizes.setdefault(run, []).append(size)
             self.cond.notify_all()
+
+    def page_size(self, run):
+        """The median page area of the run's pages, (width, height), or None."""
+        with self.lock:
+            sizes = self.sizes.get(run, [])
+            if not sizes:
+                return None
+            return (int(statistics.median(w for w, _ in sizes)), int(statistics.median(h for _, h in sizes)))
 
     def count(self, run):
         with self.lock:
@@ -94,7 +105,10 @@ def make_server(pages):
             if url.path == "/loaded":
                 q = urllib.parse.parse_qs(url.query)
                 try:
-                    pages.beacon(q["run"][0], int(q["id"][0]))
+                    size = None
+                    if "w" in q and "h" in q:
+                        size = (int(q["w"][0]), int(q["h"][0]))
+                    pages.beacon(q["run"][0], int(q["id"][0]), size)
                 except (KeyError, ValueError):
                     pass
                 self.answer(204, b"", "text/plain")
@@ -117,7 +131,8 @@ def make_server(pages):
                     # the page has loaded.
                     "<script>fetch('/ran?run=%s&id=%s', {cache: 'no-store'});"
                     " window.addEventListener('load', function () {"
-                    " fetch('/loaded?run=%s&id=%s', {cache: 'no-store'}); });</script>"
+                    # (The page area goes with it: the bare program is given Corvane's.)
+                    " fetch('/loaded?run=%s&id=%s&w=' + innerWidth + '&h=' + innerHeight, {cache: 'no-store'}); });</script>"
                     "</body></html>" % (page, run, page, run, run, page, run, page)
                 ).encode()
                 self.answer(200, body, "text/html; charset=utf-8")
@@ -318,6 +333,9 @@ class Bench:
         self.pages = pages
         self.base = base
         self.serial = 0
+        # The page area Corvane's last run gave its pages: the bare program's views
+        # get the same, since a larger page costs more memory and time to draw.
+        self.page_size = None
         self.work = tempfile.mkdtemp(prefix="many-windows-")
 
     def addresses(self, run, n):
@@ -339,7 +357,8 @@ class Bench:
     def command(self, program, run, n, kind, home):
         urls = self.addresses(run, n)
         if program == "bare":
-            return [self.args.bare] + urls
+            size = ["--size", "%dx%d" % self.page_size] if self.page_size else []
+            return [self.args.bare] + size + urls
         # A fresh copy of the program folder: settings of its own, nothing kept
         # from an earlier run, no splash and no question on SIGTERM.
         folder = os.path.join(home, "Corvane")
@@ -382,7 +401,10 @@ class Bench:
             "scripts_ran": self.pages.scripts(run),
             "first_page": (min(times.values()) - t0) if times else None,
             "all_loaded": (end - t0) if done else None,
+            "page_size": self.pages.page_size(run),
         }
+        if program == "corvane" and result["page_size"]:
+            self.page_size = result["page_size"]
         if proc.poll() is not None:
             result["died"] = describe(proc.returncode)
         elif not done:
@@ -493,6 +515,10 @@ def summarise(results, sizes):
             return None if at is None else "%.0f at timeout" % (at / MIB)
         return v / MIB
 
+    def area(kind, n, program):
+        sizes = sorted({r["page_size"] for r in by.get((kind, n, program), []) if r.get("page_size")})
+        return ", ".join("%dx%d" % tuple(s) for s in sizes) or None
+
     def exits(kind, n, program):
         return "; ".join(sorted({r["exit"] + (" [died: %s]" % r["died"] if "died" in r else "")
                                  for r in by.get((kind, n, program), [])}))
@@ -509,6 +535,7 @@ def summarise(results, sizes):
         cm, bm = mem("start", 1, "corvane"), mem("start", 1, "bare")
         figures["mem1"] = (cm, bm)
         rows.append((case, "memory [MiB]", cm, bm))
+        rows.append((case, "page area [px]", area("start", 1, "corvane"), area("start", 1, "bare")))
         rows.append((case, "end after SIGTERM", exits("start", 1, "corvane"), exits("start", 1, "bare")))
     for n in sizes:
         if not (by.get(("profile", n, "corvane")) or by.get(("profile", n, "bare"))):
@@ -534,6 +561,7 @@ def summarise(results, sizes):
                 "profile", n, program, "memory_at_timeout", "processes")
 
         rows.append((case, "processes in tree", processes("corvane"), processes("bare")))
+        rows.append((case, "page area [px]", area("profile", n, "corvane"), area("profile", n, "bare")))
         rows.append((case, "end after SIGTERM", exits("profile", n, "corvane"), exits("profile", n, "bare")))
     return rows, figures
 

@@ -1,5 +1,6 @@
 #include "frame/modMain.h"
 
+#include "engine/EngineDrawing.h"
 #include "engine/InternetSettings.h"
 #include "core/AppPaths.h"
 #include "core/Guarded.h"
@@ -74,6 +75,8 @@ void Main(const QString& commandLine)
 void loadFrame(const QString& commandLine)
 {
     if (!frmMain::instance() && !g_systemClose && !UnixSignals::received()) {
+        // How the pages reach the screen is settled before the first of them exists.
+        Guarded([] { EngineDrawing::choose(); });
         // The engine settings the user chose in Internet Options. The engine starts
         // here, and resets the termination signals as it does.
         UnixSignals::keepDuring([] { InternetSettings::apply(); });

@@ -7,7 +7,8 @@
 namespace test_support {
 
 // beforeApplication runs just before the QApplication is made (the engine reads
-// its URL schemes then); may be null.
-int RunTestMain(int argc, char** argv, void (*beforeApplication)());
+// its URL schemes then), afterApplication just after it (the drawing of pages is
+// chosen then, as the program does); either may be null.
+int RunTestMain(int argc, char** argv, void (*beforeApplication)(), void (*afterApplication)() = nullptr);
 
 } // namespace test_support

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <unistd.h>
 
-int test_support::RunTestMain(int argc, char** argv, void (*beforeApplication)())
+int test_support::RunTestMain(int argc, char** argv, void (*beforeApplication)(), void (*afterApplication)())
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -45,6 +45,8 @@ int test_support::RunTestMain(int argc, char** argv, void (*beforeApplication)()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    if (afterApplication)
+        afterApplication();
     // A message box that no test expected would wait for a person for ever on the
     // offscreen platform: fail the running test instead and answer it safely.
     MessageBox::setResponder([](const MessageBox::Request& r) {
