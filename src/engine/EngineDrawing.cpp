@@ -36,9 +36,10 @@ bool engineGpuOff()
 {
     if (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"))
         return true;
-    // The engine also takes its switches from the command line.
+    // The engine also takes switches from the command line, those after --webEngineArgs.
     const QStringList args = QCoreApplication::arguments();
-    return args.contains(QStringLiteral("--disable-gpu"));
+    const qsizetype from = args.indexOf(QStringLiteral("--webEngineArgs"));
+    return from >= 0 && args.indexOf(QStringLiteral("--disable-gpu"), from + 1) > from;
 }
 
 // Asks OpenGL who draws for it. Only reached when the engine may use the

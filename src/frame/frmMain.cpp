@@ -105,10 +105,22 @@ frmMain::frmMain(QWidget* parent)
         if (auto* b = qobject_cast<frmBrowser*>(w); b && !m_openingWindow)
             m_loads->startNow(b->brwWebBrowser());
         // The window brought forward shows its page at once, not a moment later.
-        if (!m_openingWindow)
-            UpdateWindowCover();
-        else
+        if (m_openingWindow) {
             scheduleWindowCover();
+            return;
+        }
+        UpdateWindowCover();
+        auto* b = qobject_cast<frmBrowser*>(w);
+        if (!b)
+            return;
+        // A page that was covered had its view hidden, so the focus could not go
+        // to it as its window came forward: it goes now, unless the user is busy
+        // elsewhere in the frame (the address bar, say, coming back from another
+        // program).
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == b || b->isAncestorOf(focus))
+            b->brwWebBrowser()->setFocus(Qt::ActiveWindowFocusReason);
+        followWindow(b, b->brwWebBrowser()->LocationURL());
     });
 
     auto* central = new QWidget;
@@ -414,17 +426,21 @@ void frmMain::watchWindow(frmBrowser* window)
         m_tabs->RemoveButton(w->Key());
         scheduleCoolBarRefresh();
     });
-    connect(window, &frmBrowser::Focused, this, [this](frmBrowser* w, const QString& location) {
-        if (m_tabs->Pressed(w->Key()))
-            return;
-        m_tabs->Press(w->Key());
-        if (!location.isEmpty())
-            m_address->SetText(location);
-        m_coolBar->refresh();
-    });
+    connect(window, &frmBrowser::Focused, this, &frmMain::followWindow);
     connect(window, &frmBrowser::AddressShown, m_address, &brwURL::SetText);
     connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem);
     connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
+}
+
+void frmMain::followWindow(frmBrowser* window, const QString& location)
+{
+    // Already followed: what the address bar holds now may be the user's typing.
+    if (m_tabs->Pressed(window->Key()))
+        return;
+    m_tabs->Press(window->Key());
+    if (!location.isEmpty())
+        m_address->SetText(location);
+    m_coolBar->refresh();
 }
 
 // ------------------------------------------------------------- window manager

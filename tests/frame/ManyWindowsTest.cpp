@@ -4,6 +4,9 @@
 
 #include "FrameFixture.h"
 
+#include "controls/TabStrip.h"
+#include "controls/brwURL.h"
+
 #include "engine/PageLifecycle.h"
 #include "engine/PageLoadQueue.h"
 #include "profiles/ProfileCommands.h"
@@ -235,3 +238,28 @@ TEST_F(ManyWindowsTest, AWindowClosingWithAQuestionToItsPageOpenCrashesNothing)
 }
 
 } // namespace
+
+// A covered window's page view is hidden, so it cannot take the focus as its
+// window comes forward; the frame still follows the window the user brought
+// forward: its tab pressed and its address in the address bar.
+TEST_F(ManyWindowsTest, AWindowBroughtForwardFromUnderOthersLeadsTheFrame)
+{
+    const QStringList addresses = serveSlowPages("/c", "C", 3, 0);
+    ASSERT_TRUE(OpenProfile(writeProfile("three.cvp", addresses), false, *frame));
+    const QList<frmBrowser*> windows = frame->BrowserWindows();
+    ASSERT_EQ(windows.size(), 3);
+    ASSERT_TRUE(waitFor([&] { return frame->Loads()->waiting() == 0 && frame->Loads()->running() == 0; }));
+    // Stacked exactly on top of one another: only the top one shows.
+    for (frmBrowser* w : windows)
+        w->setGeometry(windows.last()->geometry());
+    frame->UpdateWindowCover();
+    ASSERT_TRUE(frame->Lifecycle()->covered(windows[0]->brwWebBrowser()));
+    ASSERT_EQ(frame->AddressBar()->Text(), addresses[2]);
+
+    frame->MdiArea()->setActiveSubWindow(windows[0]);
+    EXPECT_FALSE(frame->Lifecycle()->covered(windows[0]->brwWebBrowser()));
+    EXPECT_TRUE(windows[0]->brwWebBrowser()->isVisible());
+    EXPECT_TRUE(frame->Tabs()->Pressed(windows[0]->Key()));
+    EXPECT_FALSE(frame->Tabs()->Pressed(windows[2]->Key()));
+    EXPECT_EQ(frame->AddressBar()->Text(), addresses[0]);
+}
