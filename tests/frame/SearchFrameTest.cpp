@@ -38,6 +38,15 @@ protected:
         term->SetText(text);
         QTest::mouseClick(bar()->findChild<QPushButton*>("cmdSearch"), Qt::LeftButton);
     }
+    // The last search the server saw (the page's icon may be asked for after it).
+    std::string lastSearch() const
+    {
+        const auto requests = server.requests();
+        for (auto it = requests.crbegin(); it != requests.crend(); ++it)
+            if (it->path.startsWith("/find"))
+                return it->path.toStdString();
+        return {};
+    }
 };
 
 TEST_F(SearchFrameTest, SearchNavigatesTheActiveWindowOrOpensANewOne)
@@ -52,13 +61,13 @@ TEST_F(SearchFrameTest, SearchNavigatesTheActiveWindowOrOpensANewOne)
     ASSERT_TRUE(waitForTitle(start, "Found"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     // What reached the server is the term as typed, every special character encoded.
-    EXPECT_EQ(server.requests().last().path.toStdString(), "/find?q=c%2B%2B%20%26%20C%23");
+    EXPECT_EQ(lastSearch(), "/find?q=c%2B%2B%20%26%20C%23");
 
     bar()->findChild<QCheckBox*>("chkNewWindow")->setChecked(true);
     search("zwei");
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
     EXPECT_TRUE(waitForTitle(frame->BrowserWindows()[1], "Found"));
-    EXPECT_EQ(server.requests().last().path.toStdString(), "/find?q=zwei");
+    EXPECT_EQ(lastSearch(), "/find?q=zwei");
 
     // Closing the bar with its own button is View > Search Bar turned off.
     QTest::mouseClick(bar()->findChild<QAbstractButton*>("cmdExit"), Qt::LeftButton);
