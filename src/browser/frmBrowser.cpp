@@ -22,56 +22,12 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 
-#include <functional>
-
 namespace {
 
 constexpr int kStatusBarTwips = 255;
 constexpr int kCatcherNudgeTwips = 45;
 constexpr int kPopupExtraWidthTwips = 850;
 constexpr int kPopupExtraHeightTwips = 885;
-
-// Sees every key of the program before its receiver, the way the window sees key
-// presses before its controls, and hands Ctrl+N in this window to its owner.
-class KeyPreview : public QObject
-{
-public:
-    KeyPreview(QWidget* window, std::function<void()> onCtrlN)
-        : QObject(window)
-        , m_window(window)
-        , m_onCtrlN(std::move(onCtrlN))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool ctrlN = key->key() == Qt::Key_N
-                           && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-                                  == Qt::ControlModifier;
-        if (!ctrlN)
-            return false;
-        // Keys go to the focus widget. (The receiver itself may be an object being
-        // destroyed, which must not be touched.)
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus || !(focus == m_window || m_window->isAncestorOf(focus)))
-            return false;
-        if (event->type() == QEvent::ShortcutOverride) {
-            // Keep the frame's own Ctrl+N shortcut from taking the key.
-            event->accept();
-            return true;
-        }
-        m_onCtrlN();
-        return true;
-    }
-
-private:
-    QWidget* m_window;
-    std::function<void()> m_onCtrlN;
-};
 
 qulonglong nextHandle()
 {
@@ -101,6 +57,55 @@ QPixmap statusIcon(bool lock)
 }
 
 } // namespace
+
+// Sees every key of the program before its receiver, the way a window sees key
+// presses before its controls, and hands Ctrl+N to the browser window holding
+// the focus. One for all the windows: every event of the program passes an
+// application's filters, and with one per window a profile of 500 windows made
+// each event 500 calls.
+class frmBrowser::KeyPreview : public QObject
+{
+public:
+    static void install()
+    {
+        static KeyPreview* preview = [] {
+            auto* p = new KeyPreview(qApp);
+            qApp->installEventFilter(p);
+            return p;
+        }();
+        Q_UNUSED(preview);
+    }
+
+protected:
+    using QObject::QObject;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrlN = key->key() == Qt::Key_N
+                           && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+                                  == Qt::ControlModifier;
+        if (!ctrlN)
+            return false;
+        // Keys go to the focus widget. (The receiver itself may be an object being
+        // destroyed, which must not be touched; a window being destroyed no longer
+        // casts to one.)
+        frmBrowser* window = nullptr;
+        for (QWidget* w = QApplication::focusWidget(); w && !window; w = w->parentWidget())
+            window = qobject_cast<frmBrowser*>(w);
+        if (!window)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Keep the frame's own Ctrl+N shortcut from taking the key.
+            event->accept();
+            return true;
+        }
+        window->m_host->NewBrowserWindow(window->m_browser->LocationURL(), 0);
+        return true;
+    }
+};
 
 frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     : QMdiSubWindow(parent)
@@ -189,14 +194,10 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     });
 
     // The window sees key presses before the page does (Ctrl+N).
-    m_keyPreview = new KeyPreview(this, [this] { m_host->NewBrowserWindow(m_browser->LocationURL(), 0); });
-    qApp->installEventFilter(m_keyPreview);
+    KeyPreview::install();
 }
 
-frmBrowser::~frmBrowser()
-{
-    qApp->removeEventFilter(m_keyPreview);
-}
+frmBrowser::~frmBrowser() = default;
 
 QString frmBrowser::Key() const
 {

@@ -98,6 +98,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ctrl+N in any browser window, seen before the page sees it.
+    class KeyPreview;
+
     void onBeforeNavigate(const QString& url, int& flags, bool& cancel);
     void onNewWindow(WebBrowser*& ppDisp, bool& cancel);
     void onWindowClosing(bool& cancel);
@@ -124,7 +127,6 @@ private:
     QLabel* m_panelPrivacy = nullptr;
     QLabel* m_panelSecure = nullptr;
     QTimer* m_maxCatch = nullptr;
-    QObject* m_keyPreview = nullptr;
     bool m_unloaded = false;
     QToolButton* m_panelScriptErrors = nullptr;
     QStringList m_scriptErrors;

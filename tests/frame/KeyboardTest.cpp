@@ -705,6 +705,36 @@ TEST_F(KeyboardTest, AltDTakesTheKeyboardFromThePageToTheAddressBox)
     }
 }
 
+// Ctrl+N in a page opens one new window on that page's address, whichever of
+// the windows holds the keyboard.
+TEST_F(KeyboardTest, CtrlNInAPageOpensOneWindowOnItsAddress)
+{
+    server.serveHtml("/a", "<title>A</title><p>some text</p>");
+    server.serveHtml("/b", "<title>B</title><p>other text</p>");
+    frame->NewBrowserWindow(server.url("/a"), 0);
+    frmBrowser* a = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(a, "A"));
+    frame->NewBrowserWindow(server.url("/b"), 0);
+    frmBrowser* b = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(b, "B"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    for (frmBrowser* window : {a, b}) {
+        const QString address = window->brwWebBrowser()->LocationURL();
+        SCOPED_TRACE(address.toStdString());
+        frame->MdiArea()->setActiveSubWindow(window);
+        window->brwWebBrowser()->setFocus();
+        ASSERT_TRUE(waitFor([&] { return window->isAncestorOf(QApplication::focusWidget()); }));
+        const qsizetype before = frame->BrowserWindows().size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() > before; }));
+        // The key was handled once: the frame's own Ctrl+N did not open another.
+        EXPECT_EQ(frame->BrowserWindows().size(), before + 1);
+        EXPECT_EQ(frame->BrowserWindows().last()->brwWebBrowser()->LocationURL(), address);
+    }
+}
+
 // Tab from a page into the frame's own controls (the address box, the tab strip)
 // is not there yet: a browser window keeps the focus chain to itself. Run it with
 // --gtest_also_run_disabled_tests.
