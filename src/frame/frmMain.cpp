@@ -416,7 +416,10 @@ void frmMain::watchWindow(frmBrowser* window)
         scheduleWindowCover();
     });
     connect(window, &frmBrowser::TabAdded, this, [this](frmBrowser* w, const QString& caption) {
-        m_tabs->AddButton(w->Key(), caption, style()->standardIcon(QStyle::SP_FileIcon));
+        // (One icon for all: the style looks it up in the icon theme each time.)
+        if (m_tabIcon.isNull())
+            m_tabIcon = style()->standardIcon(QStyle::SP_FileIcon);
+        m_tabs->AddButton(w->Key(), caption, m_tabIcon);
         scheduleCoolBarRefresh();
     });
     connect(window, &frmBrowser::TabChanged, this, [this](frmBrowser* w, const QString& caption, const QString& tip) {

@@ -11,6 +11,7 @@
 #include "search/SearchBar.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -183,6 +184,7 @@ private:
     // Alt+D, Ctrl+L and F6, as in other browsers: the keyboard's way out of a page
     // into the address box.
     QAction* m_focusAddress = nullptr;
+    QIcon m_tabIcon; // the tab strip's buttons
     QHash<const QObject*, double> m_visibleShare; // of each browser window's page
     class LinksToolbar* m_links = nullptr;
     BandHost* m_bandHost = nullptr;
