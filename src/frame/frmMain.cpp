@@ -99,18 +99,18 @@ frmMain::frmMain(QWidget* parent)
     m_coverTimer->setSingleShot(true);
     m_coverTimer->setInterval(100);
     connect(m_coverTimer, &QTimer::timeout, this, &frmMain::UpdateWindowCover);
-    // A window the user brings forward loads at once, whatever waits before it.
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         // (A profile's window is active as it opens; that is not the user's doing.)
-        if (auto* b = qobject_cast<frmBrowser*>(w); b && !m_openingWindow)
-            m_loads->startNow(b->brwWebBrowser());
-        // The window brought forward shows its page at once, not a moment later.
         if (m_openingWindow) {
             scheduleWindowCover();
             return;
         }
-        UpdateWindowCover();
+        // A window the user brings forward loads at once, whatever waits before it,
+        // and shows its page at once, not a moment later.
         auto* b = qobject_cast<frmBrowser*>(w);
+        if (b)
+            m_loads->startNow(b->brwWebBrowser());
+        UpdateWindowCover();
         if (!b)
             return;
         // A page that was covered had its view hidden, so the focus could not go
@@ -182,12 +182,8 @@ SearchBar* frmMain::searchBar() const
     m_searchBar = new SearchBar;
     m_searchBar->hide();
     m_searchBar->LoadLang();
-    connect(m_searchBar, &SearchBar::Search, self, [self](bool newWindow, const QString& target) {
-        if (newWindow)
-            self->NewBrowserWindow(target, self->NewWindowState());
-        else
-            self->NavigateActive(target);
-    });
+    connect(m_searchBar, &SearchBar::Search, self,
+            [self](bool newWindow, const QString& target) { self->openAddress(target, newWindow); });
     // The bar's own close button does what View > Search Bar does to turn it off.
     connect(m_searchBar, &SearchBar::ExitSearch, self, [self] {
         if (self->m_menu->mnuViewSearchBar->isChecked())
@@ -207,12 +203,8 @@ FavoritesBar* frmMain::favoritesBar() const
     m_favoritesBar->setHost(self);
     m_favoritesBar->hide();
     m_favoritesBar->ApplyLanguage();
-    connect(m_favoritesBar, &FavoritesBar::OpenLink, self, [self](const QString& url, bool newWindow) {
-        if (newWindow)
-            self->NewBrowserWindow(url, self->NewWindowState());
-        else
-            self->NavigateActive(url);
-    });
+    connect(m_favoritesBar, &FavoritesBar::OpenLink, self,
+            [self](const QString& url, bool newWindow) { self->openAddress(url, newWindow); });
     // The bar's own close button is Favorites > Show Favorites turned off.
     connect(m_favoritesBar, &FavoritesBar::ControlExit, self, [self] {
         if (self->m_menu->mnuFavoritesShow->isChecked())
@@ -611,6 +603,14 @@ void frmMain::NavigateActive(const QString& address)
         active->brwWebBrowser()->Navigate(address);
     else
         NewBrowserWindow(address, 2);
+}
+
+void frmMain::openAddress(const QString& address, bool newWindow)
+{
+    if (newWindow)
+        NewBrowserWindow(address, NewWindowState());
+    else
+        NavigateActive(address);
 }
 
 void frmMain::RecomputeBrwFlags()

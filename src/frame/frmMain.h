@@ -147,6 +147,8 @@ private:
     void tileWindows(Qt::Orientation direction);
     // Follows what a browser window tells: its tab, the address bar, its popups.
     void watchWindow(frmBrowser* window);
+    // What the side bars ask for: address in a window of its own or the active one.
+    void openAddress(const QString& address, bool newWindow);
     // The tab strip and the address bar follow the window the user went to.
     void followWindow(frmBrowser* window, const QString& location);
     // The favourites bar, the links tool bar and the Favorites menu.
