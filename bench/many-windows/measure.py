@@ -402,6 +402,9 @@ class Bench:
             "first_page": (min(times.values()) - t0) if times else None,
             "all_loaded": (end - t0) if done else None,
             "page_size": self.pages.page_size(run),
+            # Each page's beacon after the start, in order: how the pace changes
+            # while a large profile loads.
+            "loaded_at": sorted(round(t - t0, 3) for t in times.values()),
         }
         if program == "corvane" and result["page_size"]:
             self.page_size = result["page_size"]

@@ -1,20 +1,41 @@
 #include "controls/TabStrip.h"
 
+#include <QAction>
 #include <QActionGroup>
+#include <QEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolButton>
 
+namespace {
+constexpr int kSpacing = 1;
+constexpr QSize kIconSize(16, 16);
+} // namespace
+
 TabStrip::TabStrip(QWidget* parent)
-    : QToolBar(parent)
+    : QWidget(parent)
     , m_group(new QActionGroup(this))
+    , m_more(new QToolButton(this))
+    , m_moreMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("tbWindows"));
-    setMovable(false);
-    setFloatable(false);
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setIconSize(QSize(16, 16));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     setContextMenuPolicy(Qt::PreventContextMenu);
+
+    m_more->setObjectName(QStringLiteral("tbWindowsMore"));
+    m_more->setAutoRaise(true);
+    m_more->setIconSize(kIconSize);
+    m_more->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, this));
+    m_more->setFocusPolicy(Qt::NoFocus);
+    m_more->hide();
+    connect(m_moreMenu, &QMenu::aboutToShow, this, &TabStrip::fillMoreMenu);
+    // Opened by hand rather than as the button's menu, which would draw a second
+    // arrow beside the button's own.
+    connect(m_more, &QToolButton::clicked, this, [this] {
+        m_moreMenu->popup(m_more->mapToGlobal(QPoint(0, m_more->height())));
+    });
 }
 
 void TabStrip::AddButton(const QString& key, const QString& caption, const QIcon& icon)
@@ -26,33 +47,51 @@ void TabStrip::AddButton(const QString& key, const QString& caption, const QIcon
     action->setObjectName(key);
     action->setCheckable(true);
     m_group->addAction(action);
-    addAction(action);
-    if (auto* button = qobject_cast<QToolButton*>(widgetForAction(action)))
-        button->installEventFilter(this);
     connect(action, &QAction::triggered, this, [this, key] {
         // A click never releases the pressed button: the group keeps one pressed.
         Press(key);
         emit ButtonClick(key);
     });
     m_buttons.insert(key, action);
+    m_order << action;
+    // A button past the ones shown changes only the "more" menu, which is filled
+    // when it opens; the first one past them may bring the "more" button.
+    if (m_order.size() - 1 <= m_shown)
+        scheduleLayout();
 }
 
 void TabStrip::SetButton(const QString& key, const QString& caption, const QString& toolTip)
 {
-    if (QAction* a = m_buttons.value(key)) {
-        a->setText(caption);
-        a->setIconText(caption);
-        a->setToolTip(toolTip);
-    }
+    QAction* a = m_buttons.value(key);
+    if (!a)
+        return;
+    const bool changed = a->text() != caption;
+    a->setText(caption);
+    a->setIconText(caption);
+    a->setToolTip(toolTip);
+    // A shown button may now be wider or narrower.
+    if (changed && m_order.mid(0, m_shown).contains(a))
+        scheduleLayout();
 }
 
 void TabStrip::RemoveButton(const QString& key)
 {
-    if (QAction* a = m_buttons.take(key)) {
-        m_group->removeAction(a);
-        removeAction(a);
-        a->deleteLater();
+    QAction* a = m_buttons.take(key);
+    if (!a)
+        return;
+    const qsizetype at = m_order.indexOf(a);
+    m_order.removeAt(at);
+    m_group->removeAction(a);
+    if (at < m_shown) {
+        // Its button must not show a deleted action until the next layout.
+        QToolButton* button = m_widgets.at(at);
+        button->hide();
+        button->setDefaultAction(nullptr);
+        m_widgets.move(at, m_widgets.size() - 1);
+        --m_shown;
+        scheduleLayout();
     }
+    a->deleteLater();
 }
 
 bool TabStrip::Pressed(const QString& key) const
@@ -76,17 +115,153 @@ void TabStrip::Release(const QString& key)
 QStringList TabStrip::Keys() const
 {
     QStringList keys;
-    for (QAction* a : actions())
-        if (m_buttons.contains(a->objectName()))
-            keys << a->objectName();
+    keys.reserve(m_order.size());
+    for (QAction* a : m_order)
+        keys << a->objectName();
     return keys;
+}
+
+int TabStrip::ShownCount()
+{
+    if (m_layoutPosted)
+        layoutButtons();
+    return m_shown;
+}
+
+QToolButton* TabStrip::ButtonWidget(const QString& key)
+{
+    const qsizetype at = m_order.indexOf(m_buttons.value(key));
+    return at >= 0 && at < ShownCount() ? m_widgets.at(at) : nullptr;
+}
+
+int TabStrip::buttonHeight() const
+{
+    if (m_buttonHeight > 0)
+        return m_buttonHeight;
+    // Every button has the same height: the icon or a line of text, whichever is
+    // taller, in a tool button's frame.
+    QToolButton probe;
+    probe.setAutoRaise(true);
+    probe.setIconSize(kIconSize);
+    probe.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    probe.setFont(font());
+    probe.setText(QStringLiteral("X"));
+    probe.setIcon(m_more->icon());
+    m_buttonHeight = probe.sizeHint().height();
+    return m_buttonHeight;
+}
+
+QSize TabStrip::sizeHint() const
+{
+    return QSize(m_more->sizeHint().width() * 4, buttonHeight());
+}
+
+QSize TabStrip::minimumSizeHint() const
+{
+    return QSize(m_more->sizeHint().width(), buttonHeight());
+}
+
+QToolButton* TabStrip::newButton()
+{
+    auto* button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setIconSize(kIconSize);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->installEventFilter(this);
+    m_widgets << button;
+    return button;
+}
+
+void TabStrip::scheduleLayout()
+{
+    if (m_layoutPosted)
+        return;
+    m_layoutPosted = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_layoutPosted)
+            layoutButtons();
+    }, Qt::QueuedConnection);
+}
+
+void TabStrip::layoutButtons()
+{
+    m_layoutPosted = false;
+    const int height = this->height();
+    const int moreWidth = m_more->sizeHint().width();
+    int x = 0;
+    int shown = 0;
+    // Buttons in strip order while they fit; room for the "more" button is kept
+    // unless the last one fits too. Only the buttons looked at here are measured.
+    for (qsizetype i = 0; i < m_order.size(); ++i) {
+        QToolButton* button = i < m_widgets.size() ? m_widgets.at(i) : newButton();
+        if (button->defaultAction() != m_order.at(i))
+            button->setDefaultAction(m_order.at(i));
+        int width = button->sizeHint().width();
+        const bool last = i == m_order.size() - 1;
+        const int room = this->width() - (last ? 0 : moreWidth + kSpacing);
+        if (x + width > room) {
+            // The first button always shows, cut to the room there is: a window
+            // with a very long title must not empty the strip.
+            if (i > 0)
+                break;
+            width = qMax(0, room);
+        }
+        button->setGeometry(x, 0, width, height);
+        button->show();
+        x += width + kSpacing;
+        ++shown;
+    }
+    m_shown = shown;
+    // Spare buttons are kept hidden for the next layout, a few of them at most.
+    for (qsizetype i = shown; i < m_widgets.size(); ++i) {
+        QToolButton* button = m_widgets.at(i);
+        button->hide();
+        button->setDefaultAction(nullptr);
+    }
+    while (m_widgets.size() > shown + 4)
+        m_widgets.takeLast()->deleteLater();
+    const bool more = shown < m_order.size();
+    if (more)
+        m_more->setGeometry(qMin(x, this->width() - moreWidth), 0, moreWidth, height);
+    m_more->setVisible(more);
+}
+
+void TabStrip::fillMoreMenu()
+{
+    ShownCount();
+    m_moreMenu->clear();
+    for (qsizetype i = m_shown; i < m_order.size(); ++i)
+        m_moreMenu->addAction(m_order.at(i));
+}
+
+bool TabStrip::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        m_buttonHeight = 0;
+        updateGeometry();
+        scheduleLayout();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void TabStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Laid out at once: the strip shows the right buttons in the frame it is drawn.
+    layoutButtons();
 }
 
 void TabStrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton)
         emit RightMouseDown(event->globalPosition().toPoint());
-    QToolBar::mousePressEvent(event);
+    QWidget::mousePressEvent(event);
 }
 
 bool TabStrip::eventFilter(QObject* watched, QEvent* event)
@@ -99,5 +274,5 @@ bool TabStrip::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QToolBar::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

@@ -2,13 +2,25 @@
 // The tab strip tbWindows: one button per browser window, keyed "X" + the window's
 // number. The buttons form a group in which at most one is pressed (none while the
 // active window's button was released for a window being opened).
+//
+// A profile can open hundreds of windows, and the strip shows only the few that
+// fit. So every window has an action, but only the actions that fit have a button
+// widget; the rest sit behind a "more" button whose menu is filled when it opens.
+// Laying the strip out, adding a window and renaming one then cost what the user
+// can see, not what the profile holds (a tool bar relaid all its buttons and
+// rebuilt its overflow menu on every change).
 
 #include <QHash>
-#include <QToolBar>
+#include <QList>
+#include <QWidget>
 
+class QAction;
 class QActionGroup;
+class QIcon;
+class QMenu;
+class QToolButton;
 
-class TabStrip : public QToolBar
+class TabStrip : public QWidget
 {
     Q_OBJECT
 public:
@@ -23,17 +35,45 @@ public:
 
     QAction* Button(const QString& key) const { return m_buttons.value(key); }
     QStringList Keys() const; // in strip order
-    int Count() const { return static_cast<int>(m_buttons.size()); }
+    int Count() const { return static_cast<int>(m_order.size()); }
+
+    // How many buttons the strip shows, from the first (the others are in the
+    // "more" menu); the layout of the last change is applied first.
+    int ShownCount();
+    // The widget showing key's button, or null when it is in the "more" menu.
+    QToolButton* ButtonWidget(const QString& key);
+    QToolButton* MoreButton() const { return m_more; }
+    QMenu* MoreMenu() const { return m_moreMenu; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void ButtonClick(const QString& key);
     void RightMouseDown(const QPoint& globalPos);
 
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lays the strip out on the next turn of the event loop: a profile adds its
+    // windows in one go, and one layout after them is enough.
+    void scheduleLayout();
+    void layoutButtons();
+    QToolButton* newButton();
+    int buttonHeight() const;
+    void fillMoreMenu();
+
     QActionGroup* m_group;
     QHash<QString, QAction*> m_buttons;
+    QList<QAction*> m_order;       // strip order
+    QList<QToolButton*> m_widgets; // the first m_shown show m_order's first actions
+    int m_shown = 0;
+    QToolButton* m_more;
+    QMenu* m_moreMenu;
+    bool m_layoutPosted = false;
+    mutable int m_buttonHeight = 0; // 0: not measured since the last font or style
 };

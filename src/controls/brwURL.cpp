@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,11 @@
 #include <QResizeEvent>
 
 #include <limits>
+
+namespace {
+// How long the duplicate scan of AddItem keeps pending events waiting.
+constexpr qint64 kScanSliceMs = 20;
+} // namespace
 
 // Wraps a change of the list made by this control. The combo box reacts to row
 // changes on its own (it makes the first entry added the current one and copies it
@@ -259,15 +265,23 @@ bool brwURL::removeEqualEntry(const QString& item)
     QPointer<brwURL> alive(this);
     const quint64 before = m_generation;
     bool removed = false;
+    // Pending events run after the first entry and then whenever the scan has
+    // kept them waiting for a slice: a long list does not freeze the interface,
+    // and a visit costs one turn of the event loop rather than one per entry (a
+    // profile of hundreds of windows adds hundreds of addresses).
+    QElapsedTimer sinceEvents;
     for (int i = 0; i < ListCount(); ++i) {
         if (entries().at(i) == item) {
             removeAt(i);
             removed = true;
             break;
         }
-        QCoreApplication::processEvents();
-        if (!alive)
-            return false;
+        if (i == 0 || sinceEvents.elapsed() >= kScanSliceMs) {
+            QCoreApplication::processEvents();
+            if (!alive)
+                return false;
+            sinceEvents.start();
+        }
     }
     // Handlers that ran in between may have changed the list, even added this very
     // item (a nested AddItem); the walk may then have stepped over an equal entry.

@@ -4,6 +4,7 @@
 #include "core/modINI.h"
 #include "support/TempProgramFolder.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -405,7 +406,15 @@ TEST_F(AddressBarTest, AddItemLetsEventsRunDuringTheScan)
     // navigation) must not leave it in the list twice.
     QTimer::singleShot(0, bar, [&] { bar->AddItem("http://new.example/", false); });
 
+    // ... but the scan lets them run now and then, not between every two entries:
+    // each turn of the event loop costs, and a window's every visit scans the list.
+    int turns = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, bar,
+                     [&] { ++turns; });
+
     bar->AddItem("http://new.example/", false);
+    EXPECT_GE(turns, 1);
+    EXPECT_LT(turns, 200);
     EXPECT_EQ(countSeenByKey, 10000);
     EXPECT_EQ(bar->ListCount(), 10001);
     EXPECT_EQ(bar->List(0), "http://new.example/");
