@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -37,9 +38,9 @@ qulonglong nextHandle()
 
 // The two status icons: a padlock for a secure page, a crossed eye-like mark for a
 // page whose cookies the privacy policy refused.
-QPixmap statusIcon(bool lock)
+QImage drawStatusIcon(bool lock)
 {
-    QPixmap pm(14, 14);
+    QImage pm(14, 14, QImage::Format_ARGB32_Premultiplied);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -53,7 +54,16 @@ QPixmap statusIcon(bool lock)
         p.setPen(QPen(QColor(200, 30, 30), 1.8));
         p.drawLine(QPointF(2, 12), QPointF(12, 2));
     }
+    p.end();
     return pm;
+}
+
+// Drawn once for all windows (as images, which may outlive the application).
+QPixmap statusIcon(bool lock)
+{
+    static const QImage locked = drawStatusIcon(true);
+    static const QImage refused = drawStatusIcon(false);
+    return QPixmap::fromImage(lock ? locked : refused);
 }
 
 } // namespace
@@ -148,16 +158,6 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     m_panelScriptErrors->hide();
     connect(m_panelScriptErrors, &QToolButton::clicked, this, &frmBrowser::ShowScriptErrors);
 
-    // The engine has no find dialog of its own: the window carries a find bar
-    // between the page and the status bar.
-    m_findBar = new FindBar(m_client);
-    m_findBar->attach(m_browser->page());
-    m_findBar->hide();
-    connect(m_findBar, &FindBar::shown, this, [this] { placeControls(); });
-    connect(m_findBar, &FindBar::hidden, this, [this] {
-        placeControls();
-        m_browser->setFocus();
-    });
 
     m_maxCatch = new QTimer(this);
     m_maxCatch->setObjectName(QStringLiteral("tmrMaxCatch"));
@@ -226,7 +226,7 @@ void frmBrowser::Load(PageLoadQueue* queue)
 
 int frmBrowser::pageHeight() const
 {
-    const int findHeight = m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
+    const int findHeight = !m_findBar || m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
     return qMax(0, m_client->height() - twips(kStatusBarTwips, true) - findHeight);
 }
 
@@ -235,7 +235,7 @@ void frmBrowser::placeControls(int left, int top)
     const QSize client = m_client->size();
     const int statusHeight = twips(kStatusBarTwips, true);
     m_browser->setGeometry(left, top, client.width(), pageHeight());
-    if (!m_findBar->isHidden())
+    if (m_findBar && !m_findBar->isHidden())
         m_findBar->setGeometry(0, pageHeight(), client.width(), m_findBar->sizeHint().height());
     m_status->setGeometry(0, client.height() - statusHeight, client.width(), statusHeight);
 }
@@ -248,6 +248,19 @@ void frmBrowser::Resize()
 
 void frmBrowser::OpenFindBar()
 {
+    // The engine has no find dialog of its own: the window carries a find bar
+    // between the page and the status bar, made when first asked for (few
+    // windows ever search, and a profile opens hundreds at once).
+    if (!m_findBar) {
+        m_findBar = new FindBar(m_client);
+        m_findBar->hide();
+        m_findBar->attach(m_browser->page());
+        connect(m_findBar, &FindBar::shown, this, [this] { placeControls(); });
+        connect(m_findBar, &FindBar::hidden, this, [this] {
+            placeControls();
+            m_browser->setFocus();
+        });
+    }
     m_findBar->open();
     placeControls();
 }

@@ -37,7 +37,7 @@ public:
 
     WebBrowser* brwWebBrowser() const { return m_browser; }
     QStatusBar* StatusBar1() const { return m_status; }
-    FindBar* findBar() const { return m_findBar; }
+    FindBar* findBar() const { return m_findBar; } // null until first opened
     QTimer* tmrMaxCatch() const { return m_maxCatch; }
     // A number unique among the open windows, fixed for the window's life.
     qulonglong Handle() const { return m_handle; }

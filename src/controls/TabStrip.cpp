@@ -1,7 +1,6 @@
 #include "controls/TabStrip.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -15,13 +14,11 @@ constexpr QSize kIconSize(16, 16);
 
 TabStrip::TabStrip(QWidget* parent)
     : QWidget(parent)
-    , m_group(new QActionGroup(this))
     , m_more(new QToolButton(this))
     , m_moreMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("tbWindows"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
     m_more->setObjectName(QStringLiteral("tbWindowsMore"));
@@ -46,7 +43,6 @@ void TabStrip::AddButton(const QString& key, const QString& caption, const QIcon
     action->setIconText(caption);
     action->setObjectName(key);
     action->setCheckable(true);
-    m_group->addAction(action);
     connect(action, &QAction::triggered, this, [this, key] {
         // A click never releases the pressed button: the group keeps one pressed.
         Press(key);
@@ -81,7 +77,8 @@ void TabStrip::RemoveButton(const QString& key)
         return;
     const qsizetype at = m_order.indexOf(a);
     m_order.removeAt(at);
-    m_group->removeAction(a);
+    if (m_pressed == a)
+        m_pressed = nullptr;
     if (at < m_shown) {
         // Its button must not show a deleted action until the next layout.
         QToolButton* button = m_widgets.at(at);
@@ -102,14 +99,23 @@ bool TabStrip::Pressed(const QString& key) const
 
 void TabStrip::Press(const QString& key)
 {
-    if (QAction* a = m_buttons.value(key))
-        a->setChecked(true);
+    QAction* a = m_buttons.value(key);
+    if (!a)
+        return;
+    if (m_pressed && m_pressed != a)
+        m_pressed->setChecked(false);
+    a->setChecked(true);
+    m_pressed = a;
 }
 
 void TabStrip::Release(const QString& key)
 {
-    if (QAction* a = m_buttons.value(key))
-        a->setChecked(false);
+    QAction* a = m_buttons.value(key);
+    if (!a)
+        return;
+    a->setChecked(false);
+    if (m_pressed == a)
+        m_pressed = nullptr;
 }
 
 QStringList TabStrip::Keys() const

@@ -1,7 +1,8 @@
 #pragma once
 // The tab strip tbWindows: one button per browser window, keyed "X" + the window's
-// number. The buttons form a group in which at most one is pressed (none while the
-// active window's button was released for a window being opened).
+// number. At most one button is pressed (none while the active window's button was
+// released for a window being opened). The strip keeps that itself: an action
+// group would look up, among all its actions, which one sent each change.
 //
 // A profile can open hundreds of windows, and the strip shows only the few that
 // fit. So every window has an action, but only the actions that fit have a button
@@ -15,7 +16,6 @@
 #include <QWidget>
 
 class QAction;
-class QActionGroup;
 class QIcon;
 class QMenu;
 class QToolButton;
@@ -67,9 +67,9 @@ private:
     int buttonHeight() const;
     void fillMoreMenu();
 
-    QActionGroup* m_group;
     QHash<QString, QAction*> m_buttons;
     QList<QAction*> m_order;       // strip order
+    QAction* m_pressed = nullptr;
     QList<QToolButton*> m_widgets; // the first m_shown show m_order's first actions
     int m_shown = 0;
     QToolButton* m_more;

@@ -579,9 +579,12 @@ QList<WebBrowser*> frmMain::loadOrder() const
     if (active)
         order << active->brwWebBrowser();
     const QList<QMdiSubWindow*> stack = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    // Only the pages still waiting are ordered: the queue asks each time a load
+    // ends, and sorting every window each time would cost a profile of hundreds
+    // more per page the more pages it has.
     QList<WebBrowser*> rest;
     for (auto it = stack.crbegin(); it != stack.crend(); ++it)
-        if (auto* w = qobject_cast<frmBrowser*>(*it); w && w != active)
+        if (auto* w = qobject_cast<frmBrowser*>(*it); w && w != active && w->brwWebBrowser()->NavigationPending())
             rest << w->brwWebBrowser();
     // The more of a page shows, the sooner it loads; the topmost first among equals.
     std::stable_sort(rest.begin(), rest.end(), [this](WebBrowser* a, WebBrowser* b) {

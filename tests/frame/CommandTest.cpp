@@ -136,9 +136,9 @@ TEST_F(CommandTest, UndoAndFindReachThePageWhileTheCaretIsInTheAddressBar)
 
     // Ctrl+F typed in the address bar opens the page's find bar.
     focusAddressBar();
-    ASSERT_TRUE(w->findBar()->isHidden());
+    ASSERT_TRUE(!w->findBar() || w->findBar()->isHidden());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(waitFor([&] { return !w->findBar()->isHidden(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return w->findBar() && !w->findBar()->isHidden(); }, 5000));
     EXPECT_EQ(frame->AddressBar()->Text(), "left alone");
 }
 
