@@ -197,6 +197,21 @@ def process_tree(root):
     return tree
 
 
+def tree_cpu(root):
+    """Processor seconds the tree has used so far, its ended children included."""
+    ticks = 0
+    for pid in process_tree(root):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat[stat.rfind(")") + 2:].split()
+        # utime, stime, cutime, cstime
+        ticks += sum(int(v) for v in fields[11:15])
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
 def tree_memory(root):
     """Distinct physical pages of the tree, with the method used."""
     pids = process_tree(root)
@@ -394,6 +409,9 @@ class Bench:
                 self.pages.cond.wait(0.2)
         times = self.pages.times(run)
         done = len(times) >= n
+        # The work it took, which the machine's other load disturbs less than
+        # the time does.
+        cpu = tree_cpu(proc.pid) if proc.poll() is None else None
         end = max(times.values()) if done else time.monotonic()
         result = {
             "program": program, "kind": kind, "n": n, "run": run,
@@ -402,6 +420,7 @@ class Bench:
             "first_page": (min(times.values()) - t0) if times else None,
             "all_loaded": (end - t0) if done else None,
             "page_size": self.pages.page_size(run),
+            "cpu": cpu,
             # Each page's beacon after the start, in order: how the pace changes
             # while a large profile loads.
             "loaded_at": sorted(round(t - t0, 3) for t in times.values()),
@@ -451,6 +470,8 @@ def note(r):
                      % (r["loaded"], r["n"], r["requested"], r["scripts_ran"]))
     if r.get("first_answer") is not None:
         parts.append("first answer %.2f s, longest unanswered %.2f s" % (r["first_answer"], r["longest_unanswered"]))
+    if r.get("cpu") is not None:
+        parts.append("processor %.1f s" % r["cpu"])
     if "memory_at_timeout" in r:
         parts.append("memory at timeout %.0f MiB (%d processes)" % (r["memory_at_timeout"]["bytes"] / MIB,
                                                                     r["memory_at_timeout"]["processes"]))
@@ -550,6 +571,8 @@ def summarise(results, sizes):
         rows.append((case, "start -> all loaded [s]", c, b))
         rows.append((case, "start -> first page [s]", pick("profile", n, "corvane", "first_page"),
                      pick("profile", n, "bare", "first_page")))
+        rows.append((case, "processor until loaded [s]", pick("profile", n, "corvane", "cpu"),
+                     pick("profile", n, "bare", "cpu")))
         rows.append((case, "first ping answer [s]", pick("profile", n, "corvane", "first_answer"),
                      pick("profile", n, "bare", "first_answer")))
         rows.append((case, "longest unanswered [s]", pick("profile", n, "corvane", "longest_unanswered"),

@@ -542,8 +542,22 @@ void frmMain::scheduleCoolBarRefresh()
 
 void frmMain::scheduleWindowCover()
 {
-    if (m_coverTimer && !m_coverTimer->isActive() && !m_shutDown)
+    if (m_coverTimer && !m_coverTimer->isActive() && !m_shutDown && !m_openingWindows)
         m_coverTimer->start();
+}
+
+void frmMain::openingWindows(bool opening)
+{
+    // While a profile opens, each new window comes on top and the next one covers
+    // it: working out what shows after every few windows would show pages only to
+    // hide them again (the engine readies a page as soon as it is shown), and
+    // costs more the more windows there are. The windows' pages stay hidden until
+    // the profile's windows are all there.
+    m_openingWindows = opening;
+    if (opening && m_coverTimer)
+        m_coverTimer->stop();
+    else if (!opening)
+        scheduleWindowCover();
 }
 
 void frmMain::UpdateWindowCover()

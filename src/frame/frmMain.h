@@ -86,6 +86,7 @@ public:
     // A profile's window: it shows at once, its page waits its turn in Loads().
     void openWindow(const QString& address) override;
     void cascadeWindows() override;
+    void openingWindows(bool opening) override;
     QWidget* messageParent() override { return this; }
     // The frame has accepted its close, or a system close is on its way: nothing
     // new opens any more.
@@ -182,6 +183,7 @@ private:
     PageLifecycle* m_lifecycle = nullptr;
     QTimer* m_coverTimer = nullptr;
     bool m_openingWindow = false;
+    bool m_openingWindows = false; // a profile is opening its windows
     bool m_coolBarRefreshPosted = false;
     // Alt+D, Ctrl+L and F6, as in other browsers: the keyboard's way out of a page
     // into the address box.

@@ -68,6 +68,13 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
     // and then on the way.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    host.openingWindows(true);
+    const auto opened = [&] {
+        if (hostGone())
+            return false;
+        host.openingWindows(false);
+        return true;
+    };
     for (const QString& address : profile.addresses()) {
         if (sinceEvents.elapsed() >= kOpenSliceMs) {
             QCoreApplication::processEvents();
@@ -78,7 +85,7 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
         host.openWindow(address);
     }
     QCoreApplication::processEvents();
-    if (hostGone())
+    if (!opened())
         return false;
     host.cascadeWindows();
     return true;

@@ -17,6 +17,9 @@ public:
     virtual void openWindow(const QString& address) = 0;
     // Arranges every browser window of the frame in cascade.
     virtual void cascadeWindows() = 0;
+    // A run of openWindow calls begins (true) or has ended (false): what the
+    // host works out from where its windows lie can wait for the end of it.
+    virtual void openingWindows(bool /*opening*/) {}
     // The window that owns the profile messages and dialogs.
     virtual QWidget* messageParent() = 0;
     // The host is closing: the profile code opens no more windows.
