@@ -21,7 +21,13 @@ namespace {
 
 const QString kLangSection = QStringLiteral("frmProfile");
 // How long opening windows may keep the frame from answering the user.
-constexpr int kOpenSliceMs = 50;
+constexpr int kOpenSliceMs = 25;
+// How long, at most, the events that came meanwhile then run. A page's load is a
+// chain of many short steps on this thread, each posted by the one before: given
+// one turn of the loop between windows, the first pages would not reach their
+// server until the last window is open; given a few milliseconds, they load while
+// the rest of the windows open.
+constexpr int kEventsSliceMs = 10;
 
 bool hasProfileExtension(const QString& path)
 {
@@ -77,7 +83,7 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
     };
     for (const QString& address : profile.addresses()) {
         if (sinceEvents.elapsed() >= kOpenSliceMs) {
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsSliceMs);
             sinceEvents.restart();
         }
         if (hostGone())
