@@ -17,6 +17,19 @@
 
 namespace {
 
+// Counts the page views of browser windows as they are shown, while it lives.
+struct ShowWatch : QObject {
+    int count = 0;
+    ShowWatch() { qApp->installEventFilter(this); }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<WebBrowser*>(watched))
+            ++count;
+        return false;
+    }
+};
+
 class ManyWindowsTest : public FrameTest
 {
 protected:
@@ -53,7 +66,11 @@ TEST_F(ManyWindowsTest, ThirtyAddressesOpenAsThirtyWindowsAtOnceAndLoadAFewAtATi
     const QStringList addresses = serveSlowPages("/p", "Page ", 30, 300);
     frame->Loads()->setLimit(3);
 
+    // No page shows before the last window is open: each new window covers the
+    // one before, and the engine readies every page that shows even for a moment.
+    ShowWatch shows;
     ASSERT_TRUE(OpenProfile(writeProfile("thirty.cvp", addresses), false, *frame));
+    EXPECT_EQ(shows.count, 0);
     // Every window is there as the call returns, in profile order, captioned with
     // its address and reporting it, loaded or not.
     const QList<frmBrowser*> windows = frame->BrowserWindows();
@@ -76,6 +93,8 @@ TEST_F(ManyWindowsTest, ThirtyAddressesOpenAsThirtyWindowsAtOnceAndLoadAFewAtATi
     }();
     EXPECT_LE(server.peakOpenDelayed(), 3);
     EXPECT_GE(server.peakOpenDelayed(), 2); // they did load side by side
+    // Then the top window's page shows.
+    EXPECT_TRUE(waitFor([&] { return windows.last()->brwWebBrowser()->isVisible(); }));
     EXPECT_LE(frame->Loads()->peakRunning(), 3);
     // Each page once: nothing was loaded twice on the way.
     for (int i = 1; i <= 30; ++i)
