@@ -162,29 +162,31 @@ def make_server(pages):
 
 # ---------------------------------------------------------------- processes
 
+def stat_fields(pid):
+    """The fields of /proc/PID/stat after the command name, or None when gone."""
+    try:
+        with open("/proc/%s/stat" % pid) as f:
+            stat = f.read()
+    except OSError:
+        return None
+    # The name in parentheses may hold blanks: the fields after it count.
+    return stat[stat.rfind(")") + 2:].split()
+
+
 def children_map():
     kids = {}
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
-        try:
-            with open("/proc/%s/stat" % name) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The name in parentheses may hold blanks: the fields after it count.
-        fields = stat[stat.rfind(")") + 2:].split()
-        kids.setdefault(int(fields[1]), []).append(int(name))
+        fields = stat_fields(name)
+        if fields:
+            kids.setdefault(int(fields[1]), []).append(int(name))
     return kids
 
 
 def start_time(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            stat = f.read()
-        return stat[stat.rfind(")") + 2:].split()[19]
-    except OSError:
-        return None
+    fields = stat_fields(pid)
+    return fields[19] if fields else None
 
 
 def process_tree(root):
@@ -201,14 +203,10 @@ def tree_cpu(root):
     """Processor seconds the tree has used so far, its ended children included."""
     ticks = 0
     for pid in process_tree(root):
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat[stat.rfind(")") + 2:].split()
-        # utime, stime, cutime, cstime
-        ticks += sum(int(v) for v in fields[11:15])
+        fields = stat_fields(pid)
+        if fields:
+            # utime, stime, cutime, cstime
+            ticks += sum(int(v) for v in fields[11:15])
     return ticks / os.sysconf("SC_CLK_TCK")
 
 

@@ -158,7 +158,6 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     m_panelScriptErrors->hide();
     connect(m_panelScriptErrors, &QToolButton::clicked, this, &frmBrowser::ShowScriptErrors);
 
-
     m_maxCatch = new QTimer(this);
     m_maxCatch->setObjectName(QStringLiteral("tmrMaxCatch"));
     m_maxCatch->setInterval(750);

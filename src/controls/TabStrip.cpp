@@ -44,7 +44,7 @@ void TabStrip::AddButton(const QString& key, const QString& caption, const QIcon
     action->setObjectName(key);
     action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, key] {
-        // A click never releases the pressed button: the group keeps one pressed.
+        // A click never releases the pressed button: the strip keeps one pressed.
         Press(key);
         emit ButtonClick(key);
     });
@@ -86,6 +86,9 @@ void TabStrip::RemoveButton(const QString& key)
         button->setDefaultAction(nullptr);
         m_widgets.move(at, m_widgets.size() - 1);
         --m_shown;
+        scheduleLayout();
+    } else if (m_shown >= m_order.size()) {
+        // The last one of the "more" menu: the "more" button goes.
         scheduleLayout();
     }
     a->deleteLater();

@@ -542,7 +542,7 @@ void frmMain::scheduleCoolBarRefresh()
 
 void frmMain::scheduleWindowCover()
 {
-    if (m_coverTimer && !m_coverTimer->isActive() && !m_shutDown && !m_openingWindows)
+    if (m_coverTimer && !m_coverTimer->isActive() && !m_shutDown && !m_profileOpening)
         m_coverTimer->start();
 }
 
@@ -553,7 +553,7 @@ void frmMain::openingWindows(bool opening)
     // hide them again (the engine readies a page as soon as it is shown), and
     // costs more the more windows there are. The windows' pages stay hidden until
     // the profile's windows are all there.
-    m_openingWindows = opening;
+    m_profileOpening = opening;
     if (opening && m_coverTimer)
         m_coverTimer->stop();
     else if (!opening)

@@ -183,7 +183,7 @@ private:
     PageLifecycle* m_lifecycle = nullptr;
     QTimer* m_coverTimer = nullptr;
     bool m_openingWindow = false;
-    bool m_openingWindows = false; // a profile is opening its windows
+    bool m_profileOpening = false; // a profile is opening its windows
     bool m_coolBarRefreshPosted = false;
     // Alt+D, Ctrl+L and F6, as in other browsers: the keyboard's way out of a page
     // into the address box.

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
 
 const QString kLangSection = QStringLiteral("frmProfile");
@@ -74,13 +76,17 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
     // and then on the way.
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    // The host hears of the end of the run however it ends, unless it is gone.
+    struct Opening {
+        ProfileHost& host;
+        const std::function<bool()> alive;
+        ~Opening()
+        {
+            if (alive())
+                host.openingWindows(false);
+        }
+    } opening{host, [&] { return !hasOwner || owner; }};
     host.openingWindows(true);
-    const auto opened = [&] {
-        if (hostGone())
-            return false;
-        host.openingWindows(false);
-        return true;
-    };
     for (const QString& address : profile.addresses()) {
         if (sinceEvents.elapsed() >= kOpenSliceMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsSliceMs);
@@ -91,7 +97,7 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
         host.openWindow(address);
     }
     QCoreApplication::processEvents();
-    if (!opened())
+    if (hostGone())
         return false;
     host.cascadeWindows();
     return true;

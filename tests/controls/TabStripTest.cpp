@@ -119,6 +119,18 @@ TEST_F(TabStripTest, ShowsTheButtonsThatFitAndTheRestInTheMoreMenu)
     expectLaidOut();
 }
 
+TEST_F(TabStripTest, ClosingTheWindowsOfTheMoreMenuTakesItsButtonAway)
+{
+    add(1, 40);
+    const int shown = strip->ShownCount();
+    ASSERT_LT(shown, 40);
+    for (int i = 40; i > shown; --i)
+        strip->RemoveButton(key(i));
+    EXPECT_EQ(strip->ShownCount(), shown);
+    expectLaidOut();
+    EXPECT_FALSE(strip->MoreButton()->isVisible());
+}
+
 TEST_F(TabStripTest, ALongerCaptionPushesLaterButtonsIntoTheMenu)
 {
     add(1, 40);
