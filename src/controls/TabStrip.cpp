@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int kSpacing = 1;
 constexpr QSize kIconSize(16, 16);
@@ -66,7 +68,7 @@ void TabStrip::SetButton(const QString& key, const QString& caption, const QStri
     a->setIconText(caption);
     a->setToolTip(toolTip);
     // A shown button may now be wider or narrower.
-    if (changed && m_order.mid(0, m_shown).contains(a))
+    if (changed && std::find(m_order.cbegin(), m_order.cbegin() + m_shown, a) != m_order.cbegin() + m_shown)
         scheduleLayout();
 }
 

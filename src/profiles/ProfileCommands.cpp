@@ -14,10 +14,9 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QWidget>
-
-#include <functional>
 
 namespace {
 
@@ -77,16 +76,11 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     // The host hears of the end of the run however it ends, unless it is gone.
-    struct Opening {
-        ProfileHost& host;
-        const std::function<bool()> alive;
-        ~Opening()
-        {
-            if (alive())
-                host.openingWindows(false);
-        }
-    } opening{host, [&] { return !hasOwner || owner; }};
     host.openingWindows(true);
+    const auto opened = qScopeGuard([&] {
+        if (!hasOwner || owner)
+            host.openingWindows(false);
+    });
     for (const QString& address : profile.addresses()) {
         if (sinceEvents.elapsed() >= kOpenSliceMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsSliceMs);
