@@ -11,5 +11,7 @@ int FuzzOne(const uint8_t* data, size_t size)
     const UpdateDescription d = ParseUpdateDescription(text);
     if (d.version != d.version.trimmed())
         __builtin_trap(); // blanks around the version never count
+    if (d.version.size() > MaxVersionLength)
+        __builtin_trap(); // nothing longer than a version reaches the question it is shown in
     return 0;
 }

@@ -132,22 +132,29 @@ AsyncDownloadError::AsyncDownloadError(int number, const QString& source, const 
 }
 
 AsyncDownload::AsyncDownload(QObject* parent)
-    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_idle(new QTimer(this))
+    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_idle(new QTimer(this)), m_deadline(new QTimer(this))
 {
     m_idle->setSingleShot(true);
     connect(m_idle, &QTimer::timeout, this, [this] { failWith(InetError::ConnectionTimeout); });
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] { failWithLimit(Limit::Time); });
     connect(m_nam, &QNetworkAccessManager::authenticationRequired, this,
             [this](QNetworkReply* reply, QAuthenticator* authenticator) {
                 if (!current(reply) || !announceRequest() || !current(reply)
                     || ++m_authAttempts > MaxAuthenticationAttempts)
                     return;
-                // The person answering is not the server stalling.
+                // The person answering is not the server stalling, nor is their time
+                // the transfer's.
                 m_idle->stop();
+                const int timeLeft = m_deadline->isActive() ? m_deadline->remainingTime() : -1;
+                m_deadline->stop();
                 QString user, password;
                 const std::shared_ptr<bool> alive = m_alive;
                 emit Authenticate(user, password);
                 if (!*alive || !current(reply))
                     return;
+                if (timeLeft >= 0)
+                    m_deadline->start(timeLeft);
                 touch();
                 if (user.isEmpty())
                     return; // no credentials: the reply ends with AuthenticationRequired
@@ -292,7 +299,9 @@ void AsyncDownload::start(const QString& address)
     m_authAttempts = 0;
     m_requestAnnounced = false;
     m_connectAnnounced = false;
+    m_limitReached = Limit::None;
     m_url = QUrl(address.trimmed(), QUrl::StrictMode);
+    m_currentUrl = m_url;
 
     const std::shared_ptr<bool> alive = m_alive;
     emit StartingDownload();
@@ -346,11 +355,15 @@ void AsyncDownload::start(const QString& address)
         if (!current(reply))
             return;
         touch();
-        // Never from an encrypted address to a plain one.
-        if (reply->url().scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) {
+        // Never from an encrypted address to a plain one. The reply already names the
+        // target here, so the address the request went to is our own record; nothing
+        // goes to the target before redirectAllowed.
+        if (m_currentUrl.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+            && target.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
             failWith(InetError::RedirectFailed);
             return;
         }
+        m_currentUrl = target;
         const std::shared_ptr<bool> alive = m_alive;
         if (!announceRequest() || !current(reply))
             return;
@@ -372,6 +385,8 @@ void AsyncDownload::start(const QString& address)
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
     touch();
+    if (m_timeLimitMs > 0)
+        m_deadline->start(m_timeLimitMs);
 }
 
 bool AsyncDownload::announceRequest()
@@ -430,6 +445,12 @@ bool AsyncDownload::beginData(QNetworkReply* reply)
 
     bool lengthKnown = false;
     const qulonglong length = reply->rawHeader("Content-Length").trimmed().toULongLong(&lengthKnown);
+    // Announced too large: refused before a byte of it is taken. (A compressed
+    // body's length is smaller than what it unpacks to, so it may only pass here.)
+    if (lengthKnown && m_maxSize > 0 && length > quint64(m_maxSize)) {
+        failWithLimit(Limit::Size);
+        return false;
+    }
     // A compressed body arrives unpacked, so its length says nothing about our count.
     m_total = lengthKnown && !reply->hasRawHeader("Content-Encoding") ? length : 0;
 
@@ -484,6 +505,10 @@ void AsyncDownload::onReadyRead(QNetworkReply* reply)
     const QByteArray chunk = reply->readAll();
     if (chunk.isEmpty())
         return;
+    if (m_maxSize > 0 && m_received + quint64(chunk.size()) > quint64(m_maxSize)) {
+        failWithLimit(Limit::Size);
+        return;
+    }
     m_received += quint64(chunk.size());
 
     if ((m_target && m_target->write(chunk) != chunk.size())
@@ -536,9 +561,23 @@ void AsyncDownload::failWith(qint32 code)
         complete(code);
 }
 
+void AsyncDownload::failWithLimit(Limit limit)
+{
+    if (!m_running)
+        return;
+    m_limitReached = limit;
+    // What came so far is a part of something we do not want, not a download.
+    m_data.clear();
+    m_data.squeeze();
+    m_buffer.clear();
+    m_buffer.squeeze();
+    failWith(limit == Limit::Size ? InetError::DownloadFailure : InetError::ConnectionTimeout);
+}
+
 void AsyncDownload::complete(qint32 code)
 {
     m_idle->stop();
+    m_deadline->stop();
     QNetworkReply* reply = m_reply;
     const std::shared_ptr<bool> alive = m_alive;
     const QString where = reply ? reply->url().toString() : m_url.toString();

@@ -147,6 +147,21 @@ public:
     int Timeout() const { return m_timeoutMs; }
     void setTimeout(int ms) { m_timeoutMs = ms; }
 
+    // Bounds for callers that know what they fetch; they hold for every transfer
+    // until changed, 0 meaning none. A response body larger than MaxSize ends the
+    // transfer with DownloadFailure as soon as its Content-Length or its first byte
+    // too many arrives; a transfer still running TimeLimit ms after its start ends
+    // with ConnectionTimeout, however steadily the bytes trickle in (each byte
+    // resets the idle Timeout, never this one). Either way nothing of the body is
+    // kept: no cache file, no partial file, no Data.
+    qint64 MaxSize() const { return m_maxSize; }
+    void setMaxSize(qint64 bytes) { m_maxSize = bytes; }
+    int TimeLimit() const { return m_timeLimitMs; }
+    void setTimeLimit(int ms) { m_timeLimitMs = ms; }
+    enum class Limit { None, Size, Time };
+    // The bound that ended the latest transfer; None when it ended otherwise.
+    Limit LimitReached() const { return m_limitReached; }
+
     // progress * 100 / maximum, rounded to the nearest whole number with exact halves
     // to the even neighbour; 0 when the maximum is 0.
     static int Percent(quint64 progress, quint64 maximum);
@@ -172,6 +187,7 @@ private:
     void onFinished(QNetworkReply* reply);
     bool beginData(QNetworkReply* reply);
     void failWith(qint32 code);
+    void failWithLimit(Limit limit);
     void complete(qint32 code);
     void touch();
     // Reports SendingRequest once per request; false when the object went away.
@@ -181,8 +197,12 @@ private:
 
     QNetworkAccessManager* m_nam;
     QTimer* m_idle;
+    QTimer* m_deadline;
     QPointer<QWidget> m_parentWindow;
     int m_timeoutMs = DefaultTimeoutMs;
+    qint64 m_maxSize = 0;
+    int m_timeLimitMs = 0;
+    Limit m_limitReached = Limit::None;
 
     // The transfer that runs (the binding).
     bool m_running = false;
@@ -191,6 +211,7 @@ private:
     int m_kind = ToMemory;
     bool m_blocking = false;
     QUrl m_url;
+    QUrl m_currentUrl;           // the address the latest request went to
     QByteArray m_body;
     QString m_requestHeaders;
     QString m_verb;

@@ -23,7 +23,7 @@ UpdateDescription ParseUpdateDescription(const QString& document)
 {
     UpdateDescription d;
     QString version;
-    if (element(document, QStringLiteral("Program_Version"), &version, false))
+    if (element(document, QStringLiteral("Program_Version"), &version, false) && version.size() <= MaxVersionLength)
         d.version = version;
     d.hasPackageUrl = element(document, QStringLiteral("Primary_Download_URL"), &d.packageUrl, true);
     return d;

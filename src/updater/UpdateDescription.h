@@ -6,8 +6,13 @@
 
 #include <QString>
 
+// No real version comes near this; a longer one is the server's mistake or an
+// attack on whatever lays the text out, and counts as no version at all.
+constexpr qsizetype MaxVersionLength = 64;
+
 struct UpdateDescription {
-    // Empty when the element is missing, closes before it opens, or holds only blanks.
+    // Empty when the element is missing, closes before it opens, holds only blanks or
+    // more than MaxVersionLength characters besides the blanks around them.
     QString version;
     // False when the address element is missing or closes before it opens.
     bool hasPackageUrl = false;

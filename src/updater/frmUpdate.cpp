@@ -39,9 +39,9 @@ const QString CrLf = QStringLiteral("\r\n");
 constexpr int FormWidth = 8310, FormHeight = 1605;
 constexpr int Margin = 120;
 
-// A signature is 64 bytes, or 88 characters of base64 with a line break; anything
-// much longer is not one.
-constexpr qint64 MaxSignatureBytes = 4096;
+// The status line shows addresses, types and lengths as the server names them; a
+// line no one can read anyway is cut short rather than laid out at any length.
+constexpr qsizetype MaxStatusLength = 256;
 
 struct Prefix {
     int status;
@@ -168,8 +168,26 @@ QString frmUpdate::CompletionText(qint32 errNum)
 
 void frmUpdate::setStatus(const QString& text)
 {
-    lblStatus->setText(text);
-    emit StatusChanged(text);
+    const QString shown = text.size() <= MaxStatusLength ? text : text.left(MaxStatusLength - 1) + QChar(0x2026);
+    lblStatus->setText(shown);
+    emit StatusChanged(shown);
+}
+
+QString frmUpdate::limitText() const
+{
+    switch (m_download->LimitReached()) {
+    case AsyncDownload::Limit::Size:
+        return text("msgTooLarge", QStringLiteral("The server sent more than the %1 bytes this file may have; the "
+                                                  "transfer was stopped and nothing of it was kept."))
+            .arg(m_download->MaxSize());
+    case AsyncDownload::Limit::Time:
+        return text("msgTooSlow", QStringLiteral("The transfer was not complete after %1 seconds; it was stopped and "
+                                                 "nothing of it was kept."))
+            .arg(m_download->TimeLimit() / 1000.0);
+    case AsyncDownload::Limit::None:
+        break;
+    }
+    return QString();
 }
 
 void frmUpdate::Load()
@@ -218,8 +236,11 @@ void frmUpdate::connectDownloader()
         const QString failure = CompletionText(errNum);
         setStatus(failure);
         // A transfer abandoned because the user closed the window needs no box.
-        if (errNum != 1 && !m_quietErrors && !m_closed)
-            MessageBox::show(this, failure, MessageBox::Buttons::OK, MessageBox::Icon::None, windowTitle());
+        if (errNum != 1 && !m_quietErrors && !m_closed) {
+            const QString why = limitText();
+            MessageBox::show(this, why.isEmpty() ? failure : failure + CrLf + CrLf + why, MessageBox::Buttons::OK,
+                             MessageBox::Icon::None, windowTitle());
+        }
         m_downloadedPath.clear();
     });
     connect(d, &AsyncDownload::Authenticate, this, [this](QString& user, QString& password) {
@@ -251,9 +272,11 @@ void frmUpdate::Check()
     }
 }
 
-bool frmUpdate::fetch(const QString& address, const QString& headers)
+bool frmUpdate::fetch(const QString& address, const QString& headers, qint64 maxBytes, int timeLimitMs)
 {
     m_downloadedPath.clear();
+    m_download->setMaxSize(maxBytes);
+    m_download->setTimeLimit(timeLimitMs);
     m_download->Download(address, AsyncDownload::ToMemory, QString(), QStringLiteral("GET"), headers, QString());
     return !m_closed;
 }
@@ -264,7 +287,9 @@ void frmUpdate::checkSteps()
         return;
     const QString descriptionHeaders =
         QStringLiteral("Content-Type: application/x-www-form-urlencoded\r\nUser-Agent: Mozilla/4.0 (Corvane Updater)");
-    if (!fetch(UpdaterSettings::DescriptionUrl().toString(), descriptionHeaders) || m_downloadedPath.isEmpty())
+    if (!fetch(UpdaterSettings::DescriptionUrl().toString(), descriptionHeaders, UpdaterSettings::DescriptionMaxBytes,
+               UpdaterSettings::DescriptionTimeLimitMs())
+        || m_downloadedPath.isEmpty())
         return;
 
     setStatus(text("msgProcessing", QStringLiteral("Processing....")));
@@ -313,7 +338,7 @@ void frmUpdate::checkSteps()
             return;
         }
         const QString packageUrl = description.packageUrl;
-        if (!fetch(packageUrl, QString()))
+        if (!fetch(packageUrl, QString(), UpdaterSettings::PackageMaxBytes(), UpdaterSettings::PackageTimeLimitMs()))
             return;
         if (!m_downloadedPath.isEmpty())
             installPackage(packageUrl, m_downloadedPath);
@@ -331,6 +356,8 @@ void frmUpdate::installPackage(QString packageUrl, QString packagePath)
     setStatus(text("msgVerifying", QStringLiteral("Checking the signature of the update...")));
     // The signature's own failure is reported once, below, with what it means.
     m_quietErrors = true;
+    m_download->setMaxSize(UpdaterSettings::SignatureBytes);
+    m_download->setTimeLimit(UpdaterSettings::DescriptionTimeLimitMs());
     QVariant stream;
     try {
         stream = m_download->Download(packageUrl + QStringLiteral(".sig"), AsyncDownload::ToStream, QString(),
@@ -348,16 +375,18 @@ void frmUpdate::installPackage(QString packageUrl, QString packagePath)
 
     QByteArray signature;
     if (const DownloadStream device = stream.value<DownloadStream>())
-        signature = device->read(MaxSignatureBytes);
+        signature = device->read(UpdaterSettings::SignatureBytes);
     const QString fetchFailure = m_lastResult != 0 ? QStringLiteral(" (") + CompletionText(m_lastResult) + QLatin1Char(')')
                                                    : QString();
+    const QString limit = limitText();
 
     switch (PackageSignature::Verify(packagePath, signature, UpdaterSettings::PublicKey())) {
     case PackageSignature::Result::Valid:
         break;
     case PackageSignature::Result::Missing:
         refusePackage(packagePath, text("msgNoSignature", QStringLiteral("The update has no signature")) + fetchFailure
-                                       + QStringLiteral(", so it cannot be shown to come from the makers of Corvane."));
+                                       + QStringLiteral(", so it cannot be shown to come from the makers of Corvane.")
+                                       + (limit.isEmpty() ? QString() : CrLf + CrLf + limit));
         return;
     case PackageSignature::Result::Malformed:
     case PackageSignature::Result::Mismatch:

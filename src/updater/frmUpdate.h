@@ -61,14 +61,16 @@ protected:
 private:
     void setStatus(const QString& text);
     void connectDownloader();
-    // Fetches address into memory; false when the check must end (the window closed or
-    // the downloader refused, which has been reported).
-    bool fetch(const QString& address, const QString& headers);
+    // Fetches address into memory within the bounds given; false when the check must
+    // end (the window closed or the downloader refused, which has been reported).
+    bool fetch(const QString& address, const QString& headers, qint64 maxBytes, int timeLimitMs);
     void checkSteps();
     // Takes its texts by value: the downloads it starts change the window's own.
     void installPackage(QString packageUrl, QString packagePath);
     void refusePackage(const QString& packagePath, const QString& why);
     QString text(const char* key, const QString& designed) const;
+    // Why the latest transfer was stopped by one of its bounds; empty when it was not.
+    QString limitText() const;
 
     QLabel* lblTitle;
     QProgressBar* pbr;

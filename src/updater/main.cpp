@@ -13,8 +13,9 @@ int main(int argc, char** argv)
 {
     if (AnswerInfoOptions(argc, argv, "CorvaneUpdater",
                           "\nChecks the update server for a newer Corvane, downloads it and starts it\n"
-                          "when its signature is the maker's. Settings: [Updater] Host, Port, PublicKey\n"
-                          "in AppData/Settings.ini.\n"))
+                          "when its signature is the maker's. Settings: [Updater] Host, Port, PublicKey,\n"
+                          "MaxPackageMiB, DescriptionTimeLimit, PackageTimeLimit (seconds) in\n"
+                          "AppData/Settings.ini.\n"))
         return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane Updater"));

@@ -337,6 +337,70 @@ TEST_F(AsyncDownloadTest, FailuresEndWithTheirResultCodes)
     EXPECT_TRUE(QDir(AsyncDownload::CacheFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+TEST_F(AsyncDownloadTest, BoundsEndATransferAndKeepNothingOfIt)
+{
+    RawServer raw;
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    raw.script("/exact", {{0, ok + "Content-Length: 64\r\n\r\n" + QByteArray(64, 's')}});
+    // Announces 65 bytes and then sends none: only the announcement can end it early.
+    raw.script("/announced", {{0, ok + "Content-Length: 65\r\n\r\n"}, {60000, ""}});
+    raw.endless("/endless", ok + "\r\n");
+    // A byte every 20 ms: never idle long enough for the idle timeout.
+    raw.endless("/trickle", ok + "\r\n", 20);
+    QTemporaryDir target;
+    const QString file = target.filePath("saved.bin");
+
+    using Limit = AsyncDownload::Limit;
+    const struct {
+        const char* what;
+        QString path;
+        int kind;
+        qint64 maxSize;
+        int timeLimitMs;
+        qint32 code;
+        Limit limit;
+    } cases[] = {
+        {"a larger size announced", "/announced", AsyncDownload::ToMemory, 64, 0, InetError::DownloadFailure, Limit::Size},
+        {"no end, into memory", "/endless", AsyncDownload::ToMemory, 1 << 20, 0, InetError::DownloadFailure, Limit::Size},
+        {"no end, into a file", "/endless", AsyncDownload::ToFile, 1 << 20, 0, InetError::DownloadFailure, Limit::Size},
+        {"no end, into a stream", "/endless", AsyncDownload::ToStream, 64, 0, InetError::DownloadFailure, Limit::Size},
+        {"a trickle, past the time limit", "/trickle", AsyncDownload::ToMemory, 0, 300, InetError::ConnectionTimeout,
+         Limit::Time},
+        // Last: it keeps its cache file, the others leave none.
+        {"exactly the size allowed", "/exact", AsyncDownload::ToMemory, 64, 0, 0, Limit::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AsyncDownload d;
+        d.setTimeout(5000); // long enough never to be what ends these
+        d.setMaxSize(c.maxSize);
+        d.setTimeLimit(c.timeLimitMs);
+        EventLog log(d);
+        const QVariant result = d.Download(raw.url(c.path), c.kind, file);
+        ASSERT_TRUE(log.completed()) << log.trace().toStdString();
+        EXPECT_EQ(quint32(log.result()), quint32(c.code)) << log.trace().toStdString();
+        EXPECT_EQ(d.LimitReached(), c.limit);
+        EXPECT_FALSE(d.Downloading());
+        if (c.maxSize > 0) {
+            EXPECT_LE(log.chunks.size(), c.maxSize);
+        }
+        if (c.code == 0) {
+            EXPECT_EQ(d.Data(), QByteArray(64, 's'));
+            continue;
+        }
+        if (c.path == QLatin1String("/announced")) {
+            EXPECT_FALSE(log.find("P4")) << "refused before the body began: " << log.trace().toStdString();
+        }
+        if (c.limit == Limit::Time) {
+            EXPECT_TRUE(log.find("Data")); // the bytes kept coming, and did not keep it going
+        }
+        EXPECT_TRUE(d.Data().isEmpty());
+        EXPECT_FALSE(result.value<DownloadStream>());
+        EXPECT_TRUE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(QDir(AsyncDownload::CacheFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+}
+
 TEST_F(AsyncDownloadTest, CredentialsComeFromTheAuthenticateHandler)
 {
     server.serve("/private", [](const HttpRequest& req) {

@@ -30,6 +30,11 @@ void RawServer::stall(const QByteArray& path)
     m_stalled << path;
 }
 
+void RawServer::endless(const QByteArray& path, const QByteArray& head, int intervalMs)
+{
+    m_endless[path] = {head, intervalMs};
+}
+
 void RawServer::handle(QTcpSocket* socket)
 {
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
@@ -39,8 +44,34 @@ void RawServer::handle(QTcpSocket* socket)
     socket->setProperty("answered", true);
     ++m_requests;
     const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
+    m_paths << path;
     if (m_stalled.contains(path))
         return;
+    if (m_endless.contains(path)) {
+        const Endless e = m_endless.value(path);
+        socket->write(e.head);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        if (e.intervalMs > 0) {
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket] {
+                socket->write("x");
+                ++m_endlessSent;
+            });
+            timer->start(e.intervalMs);
+            return;
+        }
+        // Keeps a little queued so the body flows as fast as the client reads it.
+        static const QByteArray chunk(64 * 1024, 'x');
+        const auto refill = [this, socket] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size()) {
+                socket->write(chunk);
+                m_endlessSent += chunk.size();
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+        refill();
+        return;
+    }
     const QList<Step> steps = m_scripts.value(path, {{0, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}});
     int at = 0;
     QPointer<QTcpSocket> guarded(socket);

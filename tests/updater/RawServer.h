@@ -1,7 +1,8 @@
 #pragma once
 // A loopback server that answers each path with scripted raw bytes, sent in steps
 // with pauses between them: what the shared test server cannot do (chunked bodies
-// that arrive piece by piece, a server that accepts and then never answers).
+// that arrive piece by piece, a server that accepts and then never answers, a body
+// that never ends).
 
 #include <QByteArray>
 #include <QList>
@@ -29,8 +30,15 @@ public:
     void script(const QByteArray& path, const QList<Step>& steps);
     // Reads the request for path and never answers it.
     void stall(const QByteArray& path);
+    // Sends head (the status line and headers), then a body without end until the
+    // client goes away: as fast as the client takes it when intervalMs is 0, else
+    // one byte every intervalMs.
+    void endless(const QByteArray& path, const QByteArray& head, int intervalMs = 0);
 
     int requests() const { return m_requests; }
+    int requestCount(const QByteArray& path) const { return m_paths.count(path); }
+    // Body bytes the endless answers handed to the network so far.
+    qint64 endlessBytesSent() const { return m_endlessSent; }
 
 private:
     void handle(QTcpSocket* socket);
@@ -38,5 +46,12 @@ private:
     QTcpServer m_server;
     QMap<QByteArray, QList<Step>> m_scripts;
     QList<QByteArray> m_stalled;
+    struct Endless {
+        QByteArray head;
+        int intervalMs = 0;
+    };
+    QMap<QByteArray, Endless> m_endless;
+    QList<QByteArray> m_paths;
     int m_requests = 0;
+    qint64 m_endlessSent = 0;
 };

@@ -15,11 +15,19 @@
 #include "updater/InputPrompt.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,12 +91,13 @@ protected:
         WriteINI("Updater", "Port", QString::number(port), SettingsFile);
     }
 
-    void offer(const QByteArray& version)
+    void offer(const QByteArray& version, const QString& packageUrl = QString())
     {
         HttpResponse r;
         r.contentType = "text/xml";
         r.body = "<?xml version=\"1.0\"?>\r\n<Corvane>\r\n  <Program_Version>" + version
-                 + "</Program_Version>\r\n  <Primary_Download_URL>" + server.url(PackagePath).toLatin1()
+                 + "</Program_Version>\r\n  <Primary_Download_URL>"
+                 + (packageUrl.isEmpty() ? server.url(PackagePath) : packageUrl).toLatin1()
                  + "</Primary_Download_URL>\r\n</Corvane>\r\n";
         server.serve("/files/XML/Corvane.xml", r);
     }
@@ -198,7 +207,9 @@ TEST_F(UpdaterTest, VersionsCompareAsNumbers)
     const struct {
         QByteArray offered;
         bool newer;
-    } cases[] = {{"1.10.0", true}, {"1.7.10", true}, {"2.0", true}, {"1.7.2", false}, {"1.7.03", false}, {" 1.7.4\r\n", true}};
+    } cases[] = {{"1.10.0", true}, {"1.7.10", true}, {"2.0", true}, {"1.7.2", false}, {"1.7.03", false}, {" 1.7.4\r\n", true},
+                 // As long as a version may be, blanks around it not counted.
+                 {" " + QByteArray(64, '9') + "\r\n", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offered.toStdString());
         boxes.clear();
@@ -289,8 +300,9 @@ TEST_F(UpdaterTest, APackageWithoutAValidSignatureIsNeverStarted)
 
 TEST_F(UpdaterTest, AnUnusableVersionElementIsAProcessingError)
 {
-    for (const QByteArray& version : {QByteArray(""), QByteArray("  \r\n ")}) {
-        SCOPED_TRACE(version.toStdString());
+    // Longer than any real version: laid out in the question it froze the updater.
+    for (const QByteArray& version : {QByteArray(""), QByteArray("  \r\n "), QByteArray(65, '9'), QByteArray(1 << 15, '9')}) {
+        SCOPED_TRACE(version.left(70).toStdString());
         boxes.clear();
         offer(version);
         run();
@@ -462,6 +474,223 @@ TEST_F(UpdaterTest, TextsComeFromTheLanguageFile)
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_TRUE(boxes.shown()[0].text.endsWith(QLatin1String("\r\n\r\nAlles aktuell!")));
     EXPECT_EQ(frmUpdate::CompletionText(InetError::ResourceNotFound), "Error 800C0005: Nicht gefunden");
+}
+
+TEST_F(UpdaterTest, HostileTransfersAreCutOffWithAClearMessageAndLeaveNoFile)
+{
+    // Short time limits and a small package bound, so that the cases take well under
+    // a second each.
+    WriteINI("Updater", "MaxPackageMiB", "1", SettingsFile);
+    WriteINI("Updater", "DescriptionTimeLimit", "0.5", SettingsFile);
+    WriteINI("Updater", "PackageTimeLimit", "0.5", SettingsFile);
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    const QByteArray sigPath = PackagePath + ".sig";
+    const QString tooLarge = QStringLiteral("Error 800C0008: Download Failure\r\n\r\nThe server sent more than the %1 "
+                                            "bytes this file may have; the transfer was stopped and nothing of it was kept.");
+    const QString tooSlow = QStringLiteral("Error 800C000B: Connection Timeout\r\n\r\nThe transfer was not complete after "
+                                           "0.5 seconds; it was stopped and nothing of it was kept.");
+    enum Stage { Description, Package, Signature };
+    const struct {
+        const char* what;
+        Stage stage;
+        std::function<void(RawServer&, const QByteArray& path)> hostile;
+        QString message;
+    } cases[] = {
+        {"description without end", Description, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n"); },
+         tooLarge.arg(64 * 1024)},
+        {"description trickling", Description, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n", 50); },
+         tooSlow},
+        {"package without end", Package, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n"); },
+         tooLarge.arg(1024 * 1024)},
+        {"package trickling", Package, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n", 50); }, tooSlow},
+        {"signature without end", Signature, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n"); },
+         tooLarge.arg(64)},
+        {"signature announced one byte too long", Signature,
+         [&](RawServer& r, const QByteArray& p) { r.script(p, {{0, ok + "Content-Length: 65\r\n\r\n"}, {60000, ""}}); },
+         tooLarge.arg(64)},
+        {"signature trickling", Signature, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n", 50); },
+         tooSlow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        statuses.clear();
+        started.clear();
+        RawServer raw;
+        if (c.stage == Description) {
+            pointAt(raw.port());
+            c.hostile(raw, "/files/XML/Corvane.xml");
+        } else {
+            pointAt(server.port());
+            offer("1.10.0", raw.url(PackagePath));
+            boxes.queueAnswer(MessageBox::Yes);
+        }
+        if (c.stage == Package)
+            c.hostile(raw, PackagePath);
+        if (c.stage == Signature) {
+            raw.script(PackagePath, {{0, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(package.size())
+                                             + "\r\n\r\n" + package}});
+            c.hostile(raw, sigPath);
+        }
+        run([](frmUpdate& w) {
+            // Without its bounds the check would run for ever: the idle timeout cannot
+            // end these, and this gives the test an end.
+            QTimer::singleShot(5000, &w, &QWidget::close);
+        });
+
+        switch (c.stage) {
+        case Description:
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text, c.message);
+            EXPECT_EQ(window->Status()->text(), c.message.section(QLatin1Char('\r'), 0, 0));
+            EXPECT_FALSE(window->IsClosed());
+            break;
+        case Package:
+            ASSERT_EQ(boxes.shown().size(), 3);
+            EXPECT_EQ(boxes.shown()[1].text, c.message);
+            EXPECT_EQ(boxes.shown()[2].text, "Error Finding Downloaded File...");
+            EXPECT_EQ(raw.requestCount(sigPath), 0);
+            EXPECT_TRUE(window->IsClosed());
+            break;
+        case Signature:
+            ASSERT_EQ(boxes.shown().size(), 2);
+            EXPECT_EQ(boxes.shown()[1].text,
+                      "The update has no signature (" + c.message.section(QLatin1Char('\r'), 0, 0)
+                          + "), so it cannot be shown to come from the makers of Corvane.\r\n\r\n"
+                          + c.message.section(QStringLiteral("\r\n\r\n"), 1)
+                          + "\r\n\r\nThe update was not started and has been deleted.");
+            EXPECT_TRUE(started.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(marker));
+            EXPECT_TRUE(window->IsClosed());
+            break;
+        }
+        EXPECT_FALSE(window->Downloader()->Downloading());
+        // No part of any download stays behind.
+        QStringList left;
+        for (QDirIterator it(m_cache.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            left << it.next();
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
+}
+
+TEST_F(UpdaterTest, TheStatusLineCutsLongServerTextsShort)
+{
+    // The server sends the updater on to an address of thousands of characters.
+    const QByteArray longPath = "/files/" + QByteArray(20000, 'a') + ".xml";
+    HttpResponse moved;
+    moved.status = 302;
+    moved.headers = {{"Location", server.url(longPath).toLatin1()}};
+    server.serve("/files/XML/Corvane.xml", moved);
+    HttpResponse description;
+    description.body = "<Program_Version>1.7.3</Program_Version>";
+    server.serve(longPath, description);
+    run();
+
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(QLatin1String("Corvane is up to date!")));
+    QString redirect;
+    for (const QString& status : statuses) {
+        EXPECT_LE(status.size(), 256) << status.left(80).toStdString();
+        if (status.startsWith(QLatin1String("Redirecting to ")))
+            redirect = status;
+    }
+    EXPECT_EQ(redirect, "Redirecting to " + server.url(longPath).left(256 - 16) + QChar(0x2026));
+}
+
+// An HTTPS server on loopback with a certificate made for the test, trusted by the
+// process while the server lives; it answers every request with a redirect.
+class TlsRedirectServer : public QTcpServer
+{
+public:
+    TlsRedirectServer(const QString& folder, const QByteArray& location) : m_location(location)
+    {
+        const QString cert = folder + QStringLiteral("/cert.pem"), key = folder + QStringLiteral("/key.pem");
+        const int made = QProcess::execute(QStringLiteral("openssl"),
+                                           {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                            "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                                            "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+        QFile certFile(cert), keyFile(key);
+        if (made != 0 || !certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+            return;
+        m_cert = QSslCertificate(certFile.readAll(), QSsl::Pem);
+        m_key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+        m_saved = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = m_saved;
+        trusting.addCaCertificate(m_cert);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        m_trusting = true;
+        listen(QHostAddress::LocalHost, 0);
+    }
+    ~TlsRedirectServer() override
+    {
+        if (m_trusting)
+            QSslConfiguration::setDefaultConfiguration(m_saved);
+    }
+    bool ready() const { return isListening() && !m_cert.isNull() && !m_key.isNull(); }
+    QString url(const QByteArray& path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    QList<QByteArray> requests;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(m_cert);
+        socket->setPrivateKey(m_key);
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] {
+            const QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+            socket->setProperty("buffer", buffer);
+            if (!buffer.contains("\r\n\r\n"))
+                return;
+            const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
+            requests << path;
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + m_location + path
+                          + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+
+private:
+    QByteArray m_location;
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    QSslConfiguration m_saved;
+    bool m_trusting = false;
+};
+
+TEST_F(UpdaterTest, AnEncryptedPackageAddressIsNeverFollowedToAPlainOne)
+{
+    // The plain server would hand out the package and a valid signature for it: only
+    // refusing the redirect keeps the updater from fetching and starting it.
+    HttpServer plain;
+    HttpResponse p;
+    p.body = package;
+    plain.serve(PackagePath, p);
+    HttpResponse sig;
+    sig.body = keys.sign(package);
+    plain.serve(PackagePath + ".sig", sig);
+    TlsRedirectServer tls(m_work.path(), plain.url().chopped(1).toLatin1());
+    ASSERT_TRUE(tls.ready());
+    offer("1.10.0", tls.url(PackagePath));
+    boxes.queueAnswer(MessageBox::Yes);
+    run();
+
+    // The encrypted server was reached and its redirect refused.
+    EXPECT_EQ(tls.requests, QList<QByteArray>{PackagePath});
+    ASSERT_EQ(boxes.shown().size(), 3);
+    EXPECT_EQ(boxes.shown()[1].text, "Error 800C0014: Redirect Failed");
+    EXPECT_EQ(boxes.shown()[2].text, "Error Finding Downloaded File...");
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    // A request of our own reaches the plain server after anything the updater could
+    // have sent it: it is the first one there.
+    QNetworkAccessManager nam;
+    std::unique_ptr<QNetworkReply> probe(nam.get(QNetworkRequest(QUrl(plain.url("/after")))));
+    ASSERT_TRUE(plain.waitForRequest("/after"));
+    ASSERT_EQ(plain.requests().size(), 1);
+    EXPECT_EQ(plain.requests()[0].path, "/after");
 }
 
 } // namespace

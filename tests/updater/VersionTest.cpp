@@ -79,6 +79,36 @@ TEST(UpdaterSettingsTest, TheUpdateServerComesFromSettingsWithTheMakersDefaults)
     }
 }
 
+TEST(UpdaterSettingsTest, TheTransferBoundsCanBeSetButNotSwitchedOff)
+{
+    test_support::TempProgramFolder folder;
+    EXPECT_EQ(UpdaterSettings::PackageMaxBytes(), 512 * 1024 * 1024);
+    EXPECT_EQ(UpdaterSettings::DescriptionTimeLimitMs(), 60000);
+    EXPECT_EQ(UpdaterSettings::PackageTimeLimitMs(), 3600000);
+
+    const struct {
+        const char* value;
+        qint64 packageBytes;
+        int timeLimitMs; // as the package's; the description's falls back to 60000
+    } cases[] = {
+        {"2", 2 * 1024 * 1024, 2000},
+        {"0.25", 512 * 1024 * 1024, 250},
+        {"0", 512 * 1024 * 1024, 3600000},
+        {"-5", 512 * 1024 * 1024, 3600000},
+        {"a lot", 512 * 1024 * 1024, 3600000},
+        {"99999999999999", 512 * 1024 * 1024, 24 * 3600 * 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        WriteINI("Updater", "MaxPackageMiB", c.value, SettingsFile);
+        WriteINI("Updater", "PackageTimeLimit", c.value, SettingsFile);
+        WriteINI("Updater", "DescriptionTimeLimit", c.value, SettingsFile);
+        EXPECT_EQ(UpdaterSettings::PackageMaxBytes(), c.packageBytes);
+        EXPECT_EQ(UpdaterSettings::PackageTimeLimitMs(), c.timeLimitMs);
+        EXPECT_EQ(UpdaterSettings::DescriptionTimeLimitMs(), c.timeLimitMs == 3600000 ? 60000 : c.timeLimitMs);
+    }
+}
+
 TEST(PackageSignatureTest, OnlyTheKeysOwnSignatureOfTheWholeFilePasses)
 {
     ASSERT_GE(sodium_init(), 0);
