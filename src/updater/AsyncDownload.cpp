@@ -578,6 +578,12 @@ void AsyncDownload::complete(qint32 code)
 {
     m_idle->stop();
     m_deadline->stop();
+    // An aborted reply leaves its connection to the network layer, which goes on
+    // reading whatever the server sends, without end from a server that never ends
+    // its body; closing the connections is the only way to stop it. The downloader
+    // runs one transfer at a time, so no other transfer loses its connection.
+    if (m_failure != 0)
+        m_nam->clearConnectionCache();
     QNetworkReply* reply = m_reply;
     const std::shared_ptr<bool> alive = m_alive;
     const QString where = reply ? reply->url().toString() : m_url.toString();

@@ -369,6 +369,7 @@ TEST_F(AsyncDownloadTest, BoundsEndATransferAndKeepNothingOfIt)
         // Last: it keeps its cache file, the others leave none.
         {"exactly the size allowed", "/exact", AsyncDownload::ToMemory, 64, 0, 0, Limit::None},
     };
+    int endlessRequests = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         AsyncDownload d;
@@ -376,6 +377,14 @@ TEST_F(AsyncDownloadTest, BoundsEndATransferAndKeepNothingOfIt)
         d.setMaxSize(c.maxSize);
         d.setTimeLimit(c.timeLimitMs);
         EventLog log(d);
+        // The connection is closed at once, not left to the network layer to drain for
+        // ever: even while the failure is being reported, as a message box does it.
+        const bool endless = c.path == QLatin1String("/endless") || c.path == QLatin1String("/trickle");
+        bool closedWhileReporting = false;
+        QObject::connect(&d, &AsyncDownload::DownloadComplete, [&] {
+            if (endless)
+                closedWhileReporting = waitUntil([&] { return raw.endlessEnded() == endlessRequests + 1; }, 3000);
+        });
         const QVariant result = d.Download(raw.url(c.path), c.kind, file);
         ASSERT_TRUE(log.completed()) << log.trace().toStdString();
         EXPECT_EQ(quint32(log.result()), quint32(c.code)) << log.trace().toStdString();
@@ -396,6 +405,10 @@ TEST_F(AsyncDownloadTest, BoundsEndATransferAndKeepNothingOfIt)
         }
         EXPECT_TRUE(d.Data().isEmpty());
         EXPECT_FALSE(result.value<DownloadStream>());
+        if (endless) {
+            ++endlessRequests;
+            EXPECT_TRUE(closedWhileReporting);
+        }
         EXPECT_TRUE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
         EXPECT_TRUE(QDir(AsyncDownload::CacheFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }

@@ -50,23 +50,21 @@ void RawServer::handle(QTcpSocket* socket)
     if (m_endless.contains(path)) {
         const Endless e = m_endless.value(path);
         socket->write(e.head);
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            ++m_endlessEnded;
+            socket->deleteLater();
+        });
         if (e.intervalMs > 0) {
             auto* timer = new QTimer(socket);
-            connect(timer, &QTimer::timeout, socket, [this, socket] {
-                socket->write("x");
-                ++m_endlessSent;
-            });
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
             timer->start(e.intervalMs);
             return;
         }
         // Keeps a little queued so the body flows as fast as the client reads it.
         static const QByteArray chunk(64 * 1024, 'x');
-        const auto refill = [this, socket] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size()) {
+        const auto refill = [socket] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size())
                 socket->write(chunk);
-                m_endlessSent += chunk.size();
-            }
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, refill);
         refill();

@@ -37,8 +37,8 @@ public:
 
     int requests() const { return m_requests; }
     int requestCount(const QByteArray& path) const { return m_paths.count(path); }
-    // Body bytes the endless answers handed to the network so far.
-    qint64 endlessBytesSent() const { return m_endlessSent; }
+    // Endless answers whose client went away.
+    int endlessEnded() const { return m_endlessEnded; }
 
 private:
     void handle(QTcpSocket* socket);
@@ -53,5 +53,5 @@ private:
     QMap<QByteArray, Endless> m_endless;
     QList<QByteArray> m_paths;
     int m_requests = 0;
-    qint64 m_endlessSent = 0;
+    int m_endlessEnded = 0;
 };
