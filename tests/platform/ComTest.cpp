@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // The interface has external linkage: in an anonymous namespace a unit that only
 // calls it sees no class implementing it, and the compiler takes every call for dead.
@@ -114,7 +115,8 @@ TEST_F(ComRegistry, OnlyARegularFileOfSaneSizeIsReadAndNothingElseIsReplaced)
              QFile f(path);
              return f.open(QIODevice::WriteOnly) && f.write(entry) == entry.size() && f.resize(17 * 1024 * 1024);
          }},
-        {"a link to /dev/null", [&] { return QFile::link(QStringLiteral("/dev/null"), path); }},
+        // (No device here: a registry that wrote through the link would replace it.)
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
     };
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     for (const auto& c : cases) {
@@ -126,7 +128,7 @@ TEST_F(ComRegistry, OnlyARegularFileOfSaneSizeIsReadAndNothingElseIsReplaced)
         EXPECT_TRUE(Registry::subKeys(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID")).isEmpty());
         EXPECT_FALSE(Registry::setValue(key, QStringLiteral("Other"), QStringLiteral("x")));
         const QFileInfo after(path);
-        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isFile(), before.isFile());
         EXPECT_EQ(after.size(), before.size());
     }
 }
