@@ -27,11 +27,16 @@ foreach(library CorvanesSearchBar corvane_win)
 endforeach()
 
 # The data template: shipped files come in, a file changed since the last install stays.
+# The mark .installed tells the programs that this folder is the template for every
+# user, root included (root may write it, but its files are not root's data).
 install(CODE "execute_process(COMMAND \${CMAKE_COMMAND}
                 -DFROM=${CMAKE_SOURCE_DIR}/data/AppData
                 -DTO=\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/AppData
                 -P ${CMAKE_SOURCE_DIR}/cmake/ShipData.cmake COMMAND_ERROR_IS_FATAL ANY)
-              file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Profiles)")
+              file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Profiles)
+              file(WRITE \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/.installed
+                   \"This program folder was installed: AppData/ and Profiles/ here are the template\\n\"
+                   \"every user's own data folder (\$XDG_DATA_HOME/Corvane) is filled from.\\n\")")
 
 # Launchers that find the program folder from where they lie.
 foreach(pair "corvane:Corvane" "corvane-profile-editor:ProfileListEditor" "corvane-engine-editor:EngineListEditor"

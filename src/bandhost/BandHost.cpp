@@ -172,12 +172,21 @@ QString BandHost::RegistryKey() { return Registry::CurrentUser + QStringLiteral(
 
 QList<std::pair<CLSID, QString>> BandHost::RegisteredBands()
 {
+    // One reading of the file for every lookup: the menu is built before the
+    // frame shows, and the file may hold thousands of keys.
+    const Registry::Snapshot registry = Registry::Snapshot::read();
     QList<std::pair<CLSID, QString>> bands;
-    for (const QString& name : Registry::subKeys(RegistryKey())) {
+    for (const QString& name : registry.subKeys(RegistryKey())) {
+        if (bands.size() >= kMaxBands)
+            break;
         const auto clsid = ParseGuid(name);
         if (!clsid)
             continue;
-        QString caption = Registry::value(Registry::ClassesRoot + QStringLiteral("\\CLSID\\") + name).value_or(QString());
+        // A caption is one line of a menu.
+        QString caption = registry.value(Registry::ClassesRoot + QStringLiteral("\\CLSID\\") + name)
+                              .value_or(QString())
+                              .left(kMaxCaption)
+                              .simplified();
         if (caption.isEmpty())
             caption = name;
         bands.append({*clsid, caption});

@@ -35,8 +35,13 @@ public:
     ~BandHost() override;
 
     static QString RegistryKey();
-    // The class identifiers registered for Corvane with their captions, in key order.
+    // The class identifiers registered for Corvane with their captions, in key
+    // order: the first kMaxBands of them, each caption one line of at most
+    // kMaxCaption characters. A menu of thousands of bands would keep the frame
+    // from showing and help no one choose.
     static QList<std::pair<CLSID, QString>> RegisteredBands();
+    static constexpr int kMaxBands = 32;
+    static constexpr int kMaxCaption = 100;
 
     // Shows or hides the band of clsid, creating it the first time. False when the
     // class cannot be created or gives no window.

@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 QString& overrideFolder()
@@ -49,13 +53,48 @@ void fillFrom(const QString& from, const QString& to)
     }
 }
 
+bool inGroup(gid_t gid)
+{
+    if (getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Whether the program folder is where this user's files go: the build tree or a
+// portable copy, never an installed folder, which is the template that every
+// user's data folder is filled from (root's as well).
+bool usedInPlace(const QString& program)
+{
+    const QByteArray path = QFile::encodeName(program);
+    // access() asks the question the way the kernel will answer it for this user.
+    if (::access(path.constData(), W_OK) != 0)
+        return false;
+    if (QFileInfo::exists(program + QLatin1Char('/') + QLatin1String(kInstalledMark)))
+        return false;
+    if (geteuid() != 0)
+        return true;
+    // The kernel lets root write any folder, so for root access() tells nothing.
+    // The folder's permission bits say what its owner meant: a folder that gives
+    // the class root falls into (its owner, its group, anyone) no write permission
+    // is not root's to fill either.
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    const mode_t bit = st.st_uid == geteuid() ? S_IWUSR : inGroup(st.st_gid) ? S_IWGRP : S_IWOTH;
+    return (st.st_mode & bit) != 0;
+}
+
 } // namespace
 
 QString UserFolder()
 {
     const QString program = ProgramFolder();
-    // access() asks the question the way the kernel will answer it for this user.
-    if (::access(QFile::encodeName(program).constData(), W_OK) == 0)
+    if (usedInPlace(program))
         return program;
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))

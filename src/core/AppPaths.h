@@ -1,12 +1,20 @@
 #pragma once
 // Where the suite keeps its files. Every program is installed side by side in one
 // program folder. The data folder "AppData" and the profiles folder "Profiles" sit
-// below the user folder: the program folder itself when the user may write it (the
-// build tree, a portable copy), otherwise $XDG_DATA_HOME/Corvane, filled from the
-// program folder's own AppData and Profiles (the installed template) with every
-// file the user does not have yet. A user's file is never replaced.
+// below the user folder: the program folder itself when the user may write it and
+// it is no installed folder (the build tree, a portable copy), otherwise
+// $XDG_DATA_HOME/Corvane, filled from the program folder's own AppData and Profiles
+// (the installed template) with every file the user does not have yet. A user's
+// file is never replaced.
+//
+// An installed folder is one that holds kInstalledMark, which the install step
+// writes, or, for root (whom the kernel lets write anywhere), one whose permission
+// bits give root's class (owner, group, others) no write permission.
 
 #include <QString>
+
+// The file the install step leaves in the program folder it installs.
+inline constexpr char kInstalledMark[] = ".installed";
 
 // The folder of the running executable, or the folder set for tests.
 QString ProgramFolder();

@@ -47,6 +47,37 @@ QString firstDroppedFile(const QMimeData* data)
     return urls.first().toLocalFile();
 }
 
+// A profile comes from anywhere (a download, a mail, a shared folder) and opens
+// with a double-click, yet a script address in it would run its script in one of
+// our windows, unasked. Such an entry opens as a local page that says it was not
+// run; every other address (pages, files, data) opens as the profile asks. The
+// test is the engine's own reading of the address, so no spelling of the scheme
+// gets past it.
+QString windowAddress(const QString& entry)
+{
+    if (QUrl::fromUserInput(entry).scheme().compare(QStringLiteral("javascript"), Qt::CaseInsensitive) != 0)
+        return entry;
+    const QString title = GetLangText(kLangSection, QStringLiteral("ScriptNotRun"), QStringLiteral("Script address not run"));
+    const QString why = GetLangText(kLangSection, QStringLiteral("ScriptNotRunWhy"),
+                                    QStringLiteral("The profile asked to run a script in this window. Scripts from a "
+                                                   "profile are not run; its other addresses opened as usual."));
+    // The start of the entry only, without control characters: it may be long.
+    QString shown = entry.left(300);
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar(0xfffd);
+    if (entry.size() > shown.size())
+        shown += QStringLiteral("...");
+    const QString html =
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                       "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'\">"
+                       "<title>%1</title><style>body{font-family:sans-serif;margin:3em;color:#222}"
+                       "h1{font-size:1.4em}code{word-break:break-all}</style></head>"
+                       "<body><h1>%1</h1><p>%2</p><p><code>%3</code></p></body></html>")
+            .arg(title.toHtmlEscaped(), why.toHtmlEscaped(), shown.toHtmlEscaped());
+    return QStringLiteral("data:text/html;charset=utf-8;base64,") + QString::fromLatin1(html.toUtf8().toBase64());
+}
+
 } // namespace
 
 bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
@@ -88,7 +119,7 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
         }
         if (hostGone())
             return false;
-        host.openWindow(address);
+        host.openWindow(windowAddress(address));
     }
     QCoreApplication::processEvents();
     if (hostGone())

@@ -24,6 +24,8 @@ class QWidget;
 // - A negative count opens nothing, still cascades and returns true.
 // - The host closing (or its window deleted) while the profile opens: stops at
 //   once without touching the host again; false.
+// - A script address (javascript:) is not run: its window shows a local page that
+//   says so ("Script address not run").
 bool OpenProfile(const QString& path, bool quiet, ProfileHost& host);
 
 // File filter and dialog titles of the profile dialogs, in the interface language.

@@ -52,11 +52,13 @@ struct UrlLine {
 
 ProfileFile::ProfileFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return; // no file: a count of 0
-    const QByteArray bytes = f.readAll();
-    f.close();
+    // Read as every INI file is: a profile comes from anywhere, and a named pipe or
+    // a device under its name would otherwise hold the program for ever. Nothing
+    // but a regular file of at most kIniFileLimit bytes counts; anything else, like
+    // a missing file, has a count of 0.
+    const QByteArray bytes = IniSnapshot::fromFile(path).text();
+    if (bytes.isEmpty())
+        return;
 
     // Lines are read by the same line parser as ReadINI's, so a profile means the
     // same here as through ReadINI; the values found are kept as text until the count

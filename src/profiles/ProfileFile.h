@@ -23,7 +23,8 @@
 class ProfileFile
 {
 public:
-    // Reads path once. A missing file reads as a count of 0.
+    // Reads path once. A missing file, and anything but a regular file of at most
+    // kIniFileLimit bytes (a named pipe, a device), reads as a count of 0.
     explicit ProfileFile(const QString& path);
 
     // False when "Count" holds a text that is no whole number in range (an empty

@@ -36,6 +36,8 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
         env.insert("HOME", folder.path()); // the engine's profile lands in the temporary folder
+        // The registry of bands is the test's own, never the account's.
+        env.insert("XDG_CONFIG_HOME", configHome());
         // The program decides about the sandbox itself (and says so when it turns it off).
         env.remove("QTWEBENGINE_DISABLE_SANDBOX");
         process.setProcessEnvironment(env);
@@ -43,6 +45,8 @@ protected:
         process.start(program, args);
         ASSERT_TRUE(process.waitForStarted(10000));
     }
+
+    QString configHome() const { return folder.path() + "/.config"; }
 
     void terminate()
     {

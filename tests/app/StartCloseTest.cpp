@@ -8,7 +8,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +93,45 @@ TEST_F(StartCloseTest, SigtermWhileAStartUpMessageShowsEndsCleanly)
     QTest::qWait(3000); // the box is up well before this
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
     expectCleanEndAfterSigterm();
+}
+
+TEST_F(StartCloseTest, WhateverLiesInTheRegistryFileTheFrameComesUpAndSigtermEndsIt)
+{
+    // The bands registered for the cool bar are read before the frame shows, from
+    // a file anyone could have put anything in.
+    const QString registry = configHome() + "/Corvane/registry.ini";
+    ASSERT_TRUE(QDir().mkpath(configHome() + "/Corvane"));
+    QByteArray manyBands;
+    for (int i = 0; i < 10000; ++i) {
+        const QByteArray clsid = "{" + QByteArray::number(i, 16).rightJustified(8, '0').toUpper() + "-0000-4000-8000-000000000000}";
+        manyBands += "[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "]\n@=Band " + QByteArray::number(i) + "\n"
+                     "[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "\\InprocServer32]\n@=/nowhere/band.so\nThreadingModel=Apartment\n"
+                     "[HKEY_CURRENT_USER\\Software\\Corvane\\Bands\\" + clsid + "]\n";
+    }
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(registry).constData(), 0600) == 0; }},
+        {"10,000 registered bands",
+         [&] {
+             QFile f(registry);
+             return f.open(QIODevice::WriteOnly) && f.write(manyBands) == manyBands.size();
+         }},
+        {"a link to /dev/zero", [&] { return QFile::link("/dev/zero", registry); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(registry);
+        ASSERT_TRUE(c.make());
+        const QByteArray page = "/registry/" + QByteArray::number(++n);
+        server.serveHtml(page, "<title>Up</title>");
+        start({server.url(QString::fromLatin1(page))});
+        // The first page is asked for once the frame, bands and all, is built.
+        ASSERT_TRUE(server.waitForRequest(page, 60000)) << process.readAll().toStdString();
+        expectCleanEndAfterSigterm();
+    }
 }
 
 TEST_F(StartCloseTest, WithoutADisplayEveryProgramSaysSoAndEndsWithStatusOne)

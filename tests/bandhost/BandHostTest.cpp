@@ -163,3 +163,28 @@ TEST_F(BandHosting, UnregisteringWithdrawsTheBand)
     EXPECT_TRUE(BandHost::RegisteredBands().isEmpty());
     EXPECT_FALSE(Registry::keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{2344818F-DE19-45E6-9479-11C28C445CC0}")));
 }
+
+TEST_F(BandHosting, ThousandsOfRegisteredBandsOfferAFewOneLineItems)
+{
+    // What a careless or hostile registration leaves: a thousand bands for Corvane,
+    // the first with a caption of many lines.
+    QByteArray text;
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray clsid = "{" + QByteArray::number(i, 16).rightJustified(8, '0').toUpper() + "-0000-4000-8000-000000000000}";
+        const QByteArray caption = i == 0 ? "First\\nband" + QByteArray(5000, 'x') : "Band " + QByteArray::number(i);
+        text += "[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "]\n@=" + caption + "\n[HKEY_CURRENT_USER\\Software\\Corvane\\Bands\\" + clsid + "]\n";
+    }
+    QFile file(Registry::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+
+    QMenu menu;
+    BandHost host(nullptr, &menu, [](const QString&) {});
+    ASSERT_EQ(host.BandItems().size(), 32);
+    EXPECT_EQ(host.BandItems()[1]->text(), QStringLiteral("Band 1"));
+    EXPECT_EQ(host.BandItems()[31]->text(), QStringLiteral("Band 31"));
+    const QString first = host.BandItems()[0]->text();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("First band"))) << first.left(40).toStdString();
+    EXPECT_LE(first.size(), 100);
+}

@@ -8,6 +8,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include <functional>
+
 namespace {
 
 class ProfileFrameTest : public FrameTest
@@ -126,6 +128,45 @@ TEST_F(ProfileFrameTest, ProfileDropAnswersCopyEvenForAMoveAndRefusalsAnswerNoth
     EXPECT_TRUE(QFile::exists(folder.file("Profiles/one.cvp")));
     EXPECT_EQ(sounds.beeps(), 2);                 // the two refused files
     EXPECT_EQ(boxes.shown().size(), 1);           // "No URL's In Profile!"
+}
+
+TEST_F(ProfileFrameTest, ScriptAddressesOfAProfileAreNotRunAndTheirWindowsSaySo)
+{
+    // A profile as it comes from outside: script entries that would tell the
+    // server they ran, among a page, a data address and a file.
+    folder.write("page.html", "<title>File page</title>");
+    const QByteArray script = "javascript:void(new Image().src='" + server.url("/ran").toUtf8();
+    folder.write("Profiles/mixed.cvp",
+                 "[Profile_URLS]\r\nURL1=" + script + "?1')\r\nURL2=" + server.url("/1").toUtf8()
+                     + "\r\nURL3=data:text/html,<title>Data page</title>\r\nURL4="
+                     + QUrl::fromLocalFile(folder.file("page.html")).toEncoded() + "\r\nURL5=  JavaScript:" + script.mid(11)
+                     + "?2')\r\n[URL_Count]\r\nCount=5\r\n");
+    const QString profile = folder.file("Profiles/mixed.cvp");
+    const QString notRun = QStringLiteral("Script address not run");
+    const QStringList expected{notRun, QStringLiteral("Page 1"), QStringLiteral("Data page"), QStringLiteral("File page"), notRun};
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"started with the profile", [&] { frame->Load("\"" + profile + "\""); }},
+        {"File > Open Profiles",
+         [&] {
+             test_support::chooseFile(profile);
+             frame->menu().btnProfile->trigger();
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        frame->CloseAll();
+        ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+        w.open();
+        ASSERT_EQ(frame->BrowserWindows().size(), 5);
+        // Every window has shown its page, the two that stood for scripts too: had
+        // a script run, it would have been there.
+        EXPECT_TRUE(waitFor([&] { return windowAddresses() == expected; })) << windowAddresses().join(" | ").toStdString();
+        EXPECT_EQ(server.requestCount("/ran?1"), 0);
+        EXPECT_EQ(server.requestCount("/ran?2"), 0);
+    }
 }
 
 TEST_F(ProfileFrameTest, CommandLineProfileWithoutAddressesOpensItsOwnPathQuietly)

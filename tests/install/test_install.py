@@ -83,7 +83,7 @@ class InstalledCorvane(unittest.TestCase):
         done = run("xdg-mime", "query", "filetype", profile, env=env)
         self.assertEqual(done.stdout.strip(), "application/x-corvane-profile")
 
-    def start_as_user(self, home):
+    def start_as_user(self, home, user=USER):
         env = {
             "HOME": home,
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
@@ -99,9 +99,9 @@ class InstalledCorvane(unittest.TestCase):
         # Output to a file: the engine's helper processes may hold a pipe open
         # after the program itself has ended.
         log = open(os.path.join(self.root, "corvane.log"), "ab")
+        as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] if user is not None else []
         process = subprocess.Popen(
-            ["setpriv", f"--reuid={USER}", f"--regid={USER}", "--clear-groups",
-             os.path.join(self.prefix, "bin", "corvane"), "about:blank"],
+            as_user + [os.path.join(self.prefix, "bin", "corvane"), "about:blank"],
             env=env, stdout=log, stderr=subprocess.STDOUT)
         log.close()
         return process
@@ -110,11 +110,11 @@ class InstalledCorvane(unittest.TestCase):
         with open(os.path.join(self.root, "corvane.log"), errors="replace") as f:
             return f.read()[-3000:]
 
-    def run_once(self, home, settings):
+    def run_once(self, home, settings, user=USER):
         """Starts the installed Corvane, waits until it has settled in its user
         folder, and ends it the way the session does (SIGTERM), which saves the
         tool bar layout into Settings.ini."""
-        process = self.start_as_user(home)
+        process = self.start_as_user(home, user)
         data = os.path.dirname(settings)
         deadline = time.time() + 90
         # The program fills the user folder from the template before anything else.
@@ -163,6 +163,20 @@ class InstalledCorvane(unittest.TestCase):
         for path, content in kept.items():
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), content, path)
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root")
+    def test_root_too_works_in_its_own_folder_and_leaves_the_template_alone(self):
+        # Root may write the installed folder like any other, yet the folder is the
+        # template every user's data folder comes from.
+        home = os.path.join(self.root, "root-home")
+        os.makedirs(home, exist_ok=True)
+        settings = os.path.join(home, ".local", "share", "Corvane", "AppData", "Settings.ini")
+        template_before = sorted(os.listdir(os.path.join(self.prefix, "AppData")))
+        self.run_once(home, settings, user=None)
+        with open(settings, encoding="utf-8") as f:
+            self.assertIn("Width1=", f.read())
+        self.assertEqual(sorted(os.listdir(os.path.join(self.prefix, "AppData"))), template_before)
+        self.assertFalse(os.path.exists(os.path.join(self.prefix, "AppData", "Settings.ini")))
 
     def test_a_file_changed_in_the_program_folder_survives_a_reinstall(self):
         engines = os.path.join(self.prefix, "AppData", "SearchEngines.ini")

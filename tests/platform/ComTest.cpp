@@ -4,10 +4,14 @@
 #include "platform/com/InprocServer.h"
 #include "platform/com/Registry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // The interface has external linkage: in an anonymous namespace a unit that only
 // calls it sees no class implementing it, and the compiler takes every call for dead.
@@ -95,6 +99,38 @@ TEST_F(ComRegistry, KeysAreCaseInsensitivePathsWithTextValues)
     EXPECT_FALSE(Registry::keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{A}")));
     EXPECT_TRUE(Registry::keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{B}")));
     EXPECT_TRUE(Registry::deleteKey(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{never}")));
+}
+
+TEST_F(ComRegistry, OnlyARegularFileOfSaneSizeIsReadAndNothingElseIsReplaced)
+{
+    const QString path = Registry::filePath();
+    const QString key = QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{A}");
+    const QByteArray entry = "[HKEY_CLASSES_ROOT\\CLSID\\{A}]\n@=found\n";
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"a file larger than 16 MiB",
+         [&] {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.write(entry) == entry.size() && f.resize(17 * 1024 * 1024);
+         }},
+        // (No device here: a registry that wrote through the link would replace it.)
+        {"a named pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make());
+        const QFileInfo before(path);
+        EXPECT_FALSE(Registry::value(key));
+        EXPECT_TRUE(Registry::subKeys(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID")).isEmpty());
+        EXPECT_FALSE(Registry::setValue(key, QStringLiteral("Other"), QStringLiteral("x")));
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+    }
 }
 
 TEST_F(ComServer, RegsvrRegistersTheServerAndClassesAreCreatedByIdentifier)

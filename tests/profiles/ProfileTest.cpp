@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace test_support;
 using test_support::MessageBoxRecorder;
@@ -110,6 +111,30 @@ TEST(ProfileOpen, FollowsTheReadingRules)
             EXPECT_EQ(boxes.shown().first().icon,
                       c.message == kNoUrls ? MessageBox::Icon::Information : MessageBox::Icon::Critical);
         }
+    }
+}
+
+TEST(ProfileOpen, OnlyARegularFileOfSaneSizeIsAProfile)
+{
+    // Opened by a double-click or from the command line, a "profile" can be
+    // anything with the name: none of these may hold the program or eat its memory.
+    TempProgramFolder folder;
+    const QByteArray profile = "[Profile_URLS]\r\nURL1=http://a/\r\n[URL_Count]\r\nCount=1\r\n";
+    const QString big = folder.file("Profiles/big.cvp");
+    folder.write("Profiles/big.cvp", profile);
+    ASSERT_TRUE(QFile::resize(big, kIniFileLimit + 1));
+    const QString zero = folder.file("Profiles/zero.cvp");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString pipe = folder.file("Profiles/pipe.cvp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {big, zero, pipe}) {
+        SCOPED_TRACE(path.toStdString());
+        MessageBoxRecorder boxes;
+        FakeProfileHost host;
+        ASSERT_FALSE(OpenProfile(path, false, host));
+        EXPECT_TRUE(host.events.isEmpty());
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().first().text, kNoUrls);
     }
 }
 

@@ -5,8 +5,14 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStringDecoder>
+#include <QHash>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,33 +74,92 @@ QString unescape(const QString& v)
     return out;
 }
 
-Tree load()
+enum class FileStatus { Ok, Missing, Unreadable };
+
+// Reads the registry file whole when it is a regular file of at most kFileLimit
+// bytes. A missing file is Missing; anything else there (a named pipe, a device, a
+// link to one, a folder, a larger file, one that cannot be read) is Unreadable and
+// is never waited on: the program reads this file before its window shows.
+FileStatus readFile(const QString& path, QByteArray* bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    // Checked before opening, because opening some devices already does something;
+    // O_NONBLOCK keeps the open of a pipe put there since from waiting for a writer,
+    // and fstat below settles what was opened.
+    if (::stat(name.constData(), &st) != 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::Missing : FileStatus::Unreadable;
+    if (!S_ISREG(st.st_mode) || st.st_size > Registry::kFileLimit)
+        return FileStatus::Unreadable;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? FileStatus::Missing : FileStatus::Unreadable;
+    FileStatus status = FileStatus::Unreadable;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= Registry::kFileLimit) {
+        // To the end rather than to the size seen, in case the file grew, but never
+        // past the limit.
+        bytes->resize(qsizetype(st.st_size) + 1);
+        qsizetype got = 0;
+        status = FileStatus::Ok;
+        for (;;) {
+            if (got == bytes->size()) {
+                if (got > Registry::kFileLimit) {
+                    status = FileStatus::Unreadable;
+                    break;
+                }
+                bytes->resize(std::min<qsizetype>(got * 2 + 4096, Registry::kFileLimit + 1));
+            }
+            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                status = FileStatus::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes->resize(status == FileStatus::Ok ? got : 0);
+    }
+    ::close(fd);
+    return status;
+}
+
+Tree parse(const QByteArray& bytes)
 {
     Tree tree;
-    QFile f(Registry::filePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return tree;
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = QString::fromUtf8(bytes);
     Key* current = nullptr;
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            tree.push_back({normalise(line.mid(1, line.size() - 2)), {}});
+            tree.push_back({normalise(line.mid(1, line.size() - 2).toString()), {}});
             current = &tree.back();
             continue;
         }
-        const int eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (!current || eq < 0)
             continue;
-        QString name = line.left(eq);
+        QString name = line.left(eq).toString();
         if (name == QLatin1String("@"))
             name.clear();
-        current->values.emplace_back(name, unescape(line.mid(eq + 1)));
+        current->values.emplace_back(name, unescape(line.mid(eq + 1).toString()));
     }
     return tree;
+}
+
+// The file's keys; empty when it is missing or no file we read (see readFile).
+Tree load(FileStatus* status = nullptr)
+{
+    QByteArray bytes;
+    const FileStatus s = readFile(Registry::filePath(), &bytes);
+    if (status)
+        *status = s;
+    return s == FileStatus::Ok ? parse(bytes) : Tree();
 }
 
 bool save(const Tree& tree)
@@ -143,14 +208,89 @@ bool modify(const std::function<void(Tree&)>& change)
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(10000))
         return false;
-    Tree tree = load();
+    // Something that is no registry file of ours stays as it is.
+    FileStatus status = FileStatus::Ok;
+    Tree tree = load(&status);
+    if (status == FileStatus::Unreadable)
+        return false;
     change(tree);
     return save(tree);
 }
 
 } // namespace
 
+// The keys in file order, found by path and by parent without a walk through the
+// whole file: a file with thousands of keys is looked up key by key at start-up.
+struct Registry::Snapshot::Data {
+    Tree tree;
+    QHash<QString, qsizetype> byPath;                  // case-folded path -> first key
+    QHash<QString, std::vector<qsizetype>> byParent;   // case-folded parent -> keys, in order
+
+    explicit Data(Tree t) : tree(std::move(t))
+    {
+        byPath.reserve(qsizetype(tree.size()));
+        for (qsizetype i = 0; i < qsizetype(tree.size()); ++i) {
+            const QString& path = tree[size_t(i)].path;
+            const QString folded = path.toCaseFolded();
+            if (!byPath.contains(folded))
+                byPath.insert(folded, i);
+            const qsizetype cut = path.lastIndexOf(QLatin1Char('\\'));
+            if (cut > 0)
+                byParent[path.left(cut).toCaseFolded()].push_back(i);
+        }
+    }
+    const Key* find(const QString& key) const
+    {
+        const auto it = byPath.constFind(normalise(key).toCaseFolded());
+        return it == byPath.cend() ? nullptr : &tree[size_t(it.value())];
+    }
+};
+
 namespace Registry {
+
+Snapshot::Snapshot(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
+
+Snapshot Snapshot::read()
+{
+    return Snapshot(std::make_shared<const Data>(load()));
+}
+
+std::optional<QString> Snapshot::value(const QString& key, const QString& name) const
+{
+    if (const Key* k = m_data->find(key))
+        for (const auto& [n, data] : k->values)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return data;
+    return std::nullopt;
+}
+
+bool Snapshot::keyExists(const QString& key) const
+{
+    return m_data->find(key) != nullptr;
+}
+
+QStringList Snapshot::subKeys(const QString& key) const
+{
+    const QString parent = normalise(key);
+    QStringList names;
+    const auto it = m_data->byParent.constFind(parent.toCaseFolded());
+    if (it != m_data->byParent.cend())
+        for (qsizetype i : it.value()) {
+            const QString& path = m_data->tree[size_t(i)].path;
+            names << path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+        }
+    return names;
+}
+
+QStringList Snapshot::valueNames(const QString& key) const
+{
+    QStringList names;
+    if (const Key* k = m_data->find(key))
+        for (const auto& v : k->values)
+            names << v.first;
+    return names;
+}
+
 
 QString filePath()
 {
@@ -162,41 +302,22 @@ QString filePath()
 
 std::optional<QString> value(const QString& key, const QString& name)
 {
-    Tree tree = load();
-    if (Key* k = find(tree, normalise(key)))
-        for (const auto& [n, data] : k->values)
-            if (n.compare(name, Qt::CaseInsensitive) == 0)
-                return data;
-    return std::nullopt;
+    return Snapshot::read().value(key, name);
 }
 
 bool keyExists(const QString& key)
 {
-    Tree tree = load();
-    return find(tree, normalise(key)) != nullptr;
+    return Snapshot::read().keyExists(key);
 }
 
 QStringList subKeys(const QString& key)
 {
-    const QString parent = normalise(key);
-    QStringList names;
-    for (const Key& k : load())
-        if (isBelow(k.path, parent)) {
-            const QString rest = k.path.mid(parent.size() + 1);
-            if (!rest.contains(QLatin1Char('\\')))
-                names << rest;
-        }
-    return names;
+    return Snapshot::read().subKeys(key);
 }
 
 QStringList valueNames(const QString& key)
 {
-    QStringList names;
-    Tree tree = load();
-    if (Key* k = find(tree, normalise(key)))
-        for (const auto& v : k->values)
-            names << v.first;
-    return names;
+    return Snapshot::read().valueNames(key);
 }
 
 bool setValue(const QString& key, const QString& name, const QString& data)

@@ -16,9 +16,15 @@
 // Every call reads the file afresh; every change rewrites it whole under a lock
 // file and replaces it in one step, so registrations by two processes do not lose
 // each other's keys and a crash leaves the old file or the new one.
+//
+// The file lies in the user's own folder, but anything may be there: only a
+// regular file of at most kFileLimit bytes is read. Anything else (a named pipe, a
+// device or a link to one, a larger file) reads as an empty registry without
+// waiting on it, and a change refuses to replace it.
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace Registry {
@@ -26,8 +32,31 @@ namespace Registry {
 inline const QString ClassesRoot = QStringLiteral("HKEY_CLASSES_ROOT");
 inline const QString CurrentUser = QStringLiteral("HKEY_CURRENT_USER");
 
+// The largest registry file read, in bytes: many times what every server on a
+// machine registers.
+constexpr qint64 kFileLimit = 16 * 1024 * 1024;
+
 // The registry file in use.
 QString filePath();
+
+// The registry as it is at one moment, read and indexed once, for a caller that
+// looks up many keys (each call below reads the whole file anew).
+class Snapshot
+{
+public:
+    static Snapshot read();
+
+    std::optional<QString> value(const QString& key, const QString& name = QString()) const;
+    bool keyExists(const QString& key) const;
+    QStringList subKeys(const QString& key) const;
+    QStringList valueNames(const QString& key) const;
+
+    struct Data;
+
+private:
+    explicit Snapshot(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> m_data;
+};
 
 // Value name of a key in a value (""); nothing when the key or the value is missing.
 std::optional<QString> value(const QString& key, const QString& name = QString());
