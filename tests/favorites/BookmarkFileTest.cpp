@@ -371,6 +371,7 @@ TEST_F(BookmarkFileTest, RepeatedNamesAreNumberedOnceAndAnImportAgainAddsNothing
     write(other(QStringLiteral("homes.html")), html);
 
     const BookmarkFile::ImportResult r = BookmarkFile::Import(other(QStringLiteral("homes.html")), favorites());
+    // h.example/5 is in "Home (3)", h.example/0 comes twice; "Sub/Home" is new.
     EXPECT_EQ(r.links, kHomes - 1 + 1);
     EXPECT_EQ(r.existing, 2);
     EXPECT_EQ(r.failed, 0);
@@ -379,12 +380,12 @@ TEST_F(BookmarkFileTest, RepeatedNamesAreNumberedOnceAndAnImportAgainAddsNothing
     EXPECT_EQ(got.value(QStringLiteral("Home (3).url")), QStringLiteral("http://h.example/5"));
     // Numbers in the order of the file, "(3)" skipped as taken, none left out.
     EXPECT_EQ(got.value(QStringLiteral("Home (2).url")), QStringLiteral("http://h.example/0"));
-    EXPECT_EQ(got.value(QStringLiteral("Home (4).url")), QStringLiteral("http://h.example/2"));
-    EXPECT_EQ(got.value(QStringLiteral("Home (5).url")), QStringLiteral("http://h.example/3"));
-    EXPECT_EQ(got.value(QStringLiteral("Home (6).url")), QStringLiteral("http://h.example/4"));
-    EXPECT_EQ(got.value(QStringLiteral("Home (7).url")), QStringLiteral("http://h.example/6"));
-    EXPECT_EQ(got.value(QStringLiteral("Home (%1).url").arg(kHomes)), QStringLiteral("http://h.example/%1").arg(kHomes - 1));
-    EXPECT_FALSE(got.contains(QStringLiteral("Home (%1).url").arg(kHomes + 1)));
+    EXPECT_EQ(got.value(QStringLiteral("Home (4).url")), QStringLiteral("http://h.example/1"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (7).url")), QStringLiteral("http://h.example/4"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (8).url")), QStringLiteral("http://h.example/6"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (%1).url").arg(kHomes + 1)), QStringLiteral("http://h.example/%1").arg(kHomes - 1));
+    EXPECT_FALSE(got.contains(QStringLiteral("Home (%1).url").arg(kHomes + 2)));
+    EXPECT_EQ(got.size(), kHomes + 1 + 2);
     EXPECT_EQ(got.value(QStringLiteral("Sub/Home.url")), QStringLiteral("http://sub.example/"));
 
     // The same file again: every entry is there.
