@@ -7,6 +7,11 @@
 // the floors list the folders recursively and read each file, once as raw bytes and
 // once through the same INI lookup. Export and import of the same tree show what the
 // exchange file costs.
+//
+// Import of large exchange files: 10,000 and 100,000 entries of distinct names in
+// one folder, and 1,000 to 20,000 entries all named "same" (real files hold many
+// "Home", "Index" and untitled entries). The time per entry must stay flat as the
+// count grows; peak memory is the process's maximum resident size after the run.
 
 #include "favorites/BookmarkFile.h"
 #include "favorites/FavoritesBar.h"
@@ -16,10 +21,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -146,6 +154,59 @@ void BM_ImportAll(benchmark::State& state)
 }
 BENCHMARK(BM_ImportAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// An exchange file of count links in one folder, named "Page N" or all "same".
+QString exchangeFile(int count, bool sameName)
+{
+    const QString file = favorites().scratch() + QStringLiteral("/import-%1-%2.html").arg(count).arg(sameName);
+    if (QFileInfo::exists(file))
+        return file;
+    QByteArray html = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n<DL><p>\n";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        html += "    <DT><A HREF=\"http://www.host" + n + ".example/path/page.html\" ADD_DATE=\"1600000000\">" +
+                (sameName ? QByteArray("same") : "Page " + n) + "</A>\n";
+    }
+    html += "</DL><p>\n";
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(html);
+    return file;
+}
+
+void importInto(benchmark::State& state, bool sameName)
+{
+    const int count = int(state.range(0));
+    const QString file = exchangeFile(count, sameName);
+    const QString target = favorites().scratch() + QStringLiteral("/Big");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        state.ResumeTiming();
+        const BookmarkFile::ImportResult r = BookmarkFile::Import(file, target);
+        if (r.links != count)
+            state.SkipWithError("not every link was imported");
+    }
+    state.counters["entries"] = count;
+    state.counters["time_per_entry"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::kIs1000);
+    QDir(target).removeRecursively();
+}
+
+void BM_ImportDistinctNames(benchmark::State& state) { importInto(state, false); }
+BENCHMARK(BM_ImportDistinctNames)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ImportEqualNames(benchmark::State& state) { importInto(state, true); }
+BENCHMARK(BM_ImportEqualNames)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,5 +219,12 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The most memory the process held at once (the 100,000 entry import sets it).
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                std::printf("peak resident memory: %s\n", line.mid(6).trimmed().constData());
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "favorites/BookmarkFile.h"
 
+#include "core/IniLine.h"
 #include "core/modSpecialFunctions.h"
 #include "favorites/InternetShortcut.h"
 
@@ -10,10 +11,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <map>
 #include <vector>
 
 namespace BookmarkFile {
@@ -97,15 +103,29 @@ void exportFolder(const QString& folder, bool isRoot, int depth, QString& out)
 
 // ---- import -------------------------------------------------------------------
 
-// Finds the next occurrence of a character going forward through one text. The
+// The markup of a bookmark file is ASCII whatever the character set of its names,
+// so the file is read as bytes and only the names and addresses are decoded, each
+// on its own (see TextDecoder).
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Finds the next place where something occurs, going forward through one text. The
 // parser only moves forward, so remembering the last answer keeps every search
 // linear over the whole file, even for a file of unclosed quotes on one line.
 class Finder
 {
 public:
-    Finder(const QString& text, QChar c)
-        : m_text(text)
-        , m_c(c)
+    using Search = std::function<qsizetype(qsizetype from)>;
+    explicit Finder(Search search)
+        : m_search(std::move(search))
     {
     }
     qsizetype next(qsizetype from)
@@ -113,21 +133,51 @@ public:
         if (from >= m_from && (m_at < 0 || from <= m_at))
             return m_at;
         m_from = from;
-        m_at = m_text.indexOf(m_c, from);
+        m_at = m_search(from);
         return m_at;
     }
 
 private:
-    const QString& m_text;
-    QChar m_c;
+    Search m_search;
     qsizetype m_from = std::numeric_limits<qsizetype>::max(); // nothing asked yet
     qsizetype m_at = -1;
 };
 
+// Where a value whose closing quote is missing must end at the latest: the markup
+// that starts the next entry or list ("<DT", "<DL", "</DL", "<H3") or a line that
+// starts with a tag. No writer puts either inside an address or a name; markup
+// of other kinds (a data: address holds a page) may stand in a quoted value.
+qsizetype nextEntryMarkup(const QByteArray& s, qsizetype from)
+{
+    const qsizetype n = s.size();
+    for (qsizetype i = from; i < n; ++i) {
+        const char c = s.at(i);
+        if (c == '\n') {
+            qsizetype j = i + 1;
+            while (j < n && (s.at(j) == ' ' || s.at(j) == '\t' || s.at(j) == '\r'))
+                ++j;
+            if (j < n && s.at(j) == '<')
+                return i;
+        } else if (c == '<') {
+            qsizetype j = i + 1;
+            if (j < n && s.at(j) == '/')
+                ++j;
+            if (j + 1 < n) {
+                const char a = char(s.at(j) | 0x20);
+                const char b = char(s.at(j + 1) | 0x20);
+                const bool entry = (a == 'd' && (b == 't' || b == 'l')) || (a == 'h' && s.at(j + 1) == '3');
+                if (entry && (j + 2 >= n || !isAlnum(s.at(j + 2))))
+                    return i;
+            }
+        }
+    }
+    return -1;
+}
+
 struct Tag {
-    QString name;     // lower case, without the "/"
+    QByteArray name;  // lower case, without the "/"
     bool closing = false;
-    QHash<QString, QString> attributes; // names lower case, values decoded
+    QHash<QByteArray, QByteArray> attributes; // names lower case, values as written
 };
 
 QString decodeEntities(const QString& text)
@@ -176,29 +226,130 @@ QString decodeEntities(const QString& text)
     return out;
 }
 
+// Names and addresses in the character set the file declares (UTF-8 when it
+// declares none). Files pieced together from several sources, or written by old
+// programs in the Windows code page whatever they declared, hold entries that are
+// not valid in that set: such an entry alone is read as Windows-1252, and every
+// other entry keeps its declared reading.
+class TextDecoder
+{
+public:
+    TextDecoder()
+        : m_fallback(std::make_unique<QStringDecoder>("windows-1252"))
+    {
+        if (!m_fallback->isValid())
+            m_fallback.reset();
+    }
+
+    // label: the name given in the file's META tag.
+    void declare(const QByteArray& label)
+    {
+        QByteArray name = label.trimmed().toLower();
+        // As browsers read them: these labels mean the Windows code page.
+        if (name == "iso-8859-1" || name == "latin1" || name == "l1" || name == "us-ascii" || name == "ascii" ||
+            name == "iso_8859-1" || name == "cp1252")
+            name = "windows-1252";
+        auto decoder = std::make_unique<QStringDecoder>(name.constData());
+        const std::optional<QStringConverter::Encoding> builtIn = QStringConverter::encodingForName(name.constData());
+        // A file read byte by byte cannot be UTF-16 or UTF-32, whatever it says.
+        const bool wide = builtIn && *builtIn != QStringConverter::Utf8 && *builtIn != QStringConverter::Latin1 &&
+                          *builtIn != QStringConverter::System;
+        if (name.isEmpty() || !decoder->isValid() || wide || (builtIn && *builtIn == QStringConverter::Utf8)) {
+            m_declared.reset();
+            return;
+        }
+        m_declared = std::move(decoder);
+    }
+
+    QString operator()(QByteArrayView bytes)
+    {
+        bool ascii = true;
+        for (const char c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii)
+            return QString::fromLatin1(bytes);
+        if (!m_declared) {
+            if (IniLine::isValidUtf8(bytes))
+                return QString::fromUtf8(bytes);
+            return fallback(bytes);
+        }
+        m_declared->resetState();
+        const QString text = m_declared->decode(bytes);
+        if (!m_declared->hasError())
+            return text;
+        return fallback(bytes);
+    }
+
+private:
+    QString fallback(QByteArrayView bytes)
+    {
+        if (!m_fallback)
+            return QString::fromLatin1(bytes);
+        m_fallback->resetState();
+        return m_fallback->decode(bytes);
+    }
+
+    std::unique_ptr<QStringDecoder> m_declared; // none: UTF-8
+    std::unique_ptr<QStringDecoder> m_fallback;
+};
+
+// The character set a META tag names: <META CHARSET="..."> or the charset of
+// <META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=...">.
+QByteArray declaredCharset(const Tag& t)
+{
+    QByteArray label = t.attributes.value("charset");
+    if (!label.isEmpty())
+        return label;
+    const QByteArray content = t.attributes.value("content").toLower();
+    const qsizetype at = content.indexOf("charset");
+    if (at < 0)
+        return QByteArray();
+    qsizetype i = at + 7;
+    while (i < content.size() && isSpace(content.at(i)))
+        ++i;
+    if (i >= content.size() || content.at(i) != '=')
+        return QByteArray();
+    ++i;
+    while (i < content.size() && (isSpace(content.at(i)) || content.at(i) == '"' || content.at(i) == '\''))
+        ++i;
+    qsizetype end = i;
+    while (end < content.size() && !isSpace(content.at(end)) && content.at(end) != ';' && content.at(end) != '"' &&
+           content.at(end) != '\'')
+        ++end;
+    return content.mid(i, end - i);
+}
+
 class Parser
 {
 public:
-    explicit Parser(const QString& text)
+    explicit Parser(const QByteArray& text)
         : m_s(text)
-        , m_gt(text, QLatin1Char('>'))
-        , m_lt(text, QLatin1Char('<'))
-        , m_dq(text, QLatin1Char('"'))
-        , m_sq(text, QLatin1Char('\''))
+        , m_gt([this](qsizetype from) { return m_s.indexOf('>', from); })
+        , m_lt([this](qsizetype from) { return m_s.indexOf('<', from); })
+        , m_dq([this](qsizetype from) { return m_s.indexOf('"', from); })
+        , m_sq([this](qsizetype from) { return m_s.indexOf('\'', from); })
+        , m_entry([this](qsizetype from) { return nextEntryMarkup(m_s, from); })
     {
     }
 
     bool atEnd() const { return m_i >= m_s.size(); }
+    qsizetype size() const { return m_s.size(); }
 
-    // Text up to the next "<" (or the end), entities decoded.
-    QString text()
+    // The bytes up to the next "<" (or the end), as they stand.
+    QByteArrayView text()
     {
-        qsizetype lt = m_lt.next(m_i);
-        if (lt < 0)
-            lt = m_s.size();
-        const QString t = m_s.mid(m_i, lt - m_i);
-        m_i = lt;
-        return decodeEntities(t);
+        const qsizetype from = m_i;
+        skipText();
+        return QByteArrayView(m_s).sliced(from, m_i - from);
+    }
+    void skipText()
+    {
+        const qsizetype lt = m_lt.next(m_i);
+        m_i = lt < 0 ? m_s.size() : lt;
     }
 
     // The tag at the current "<". Comments, declarations and a "<" that starts no
@@ -208,21 +359,21 @@ public:
         Tag t;
         const qsizetype start = m_i;
         ++m_i; // the "<"
-        if (m_s.mid(m_i, 3) == QLatin1String("!--")) {
-            const qsizetype end = m_s.indexOf(QLatin1String("-->"), m_i + 3);
+        if (QByteArrayView(m_s).sliced(m_i).startsWith("!--")) {
+            const qsizetype end = m_s.indexOf("-->", m_i + 3);
             m_i = end < 0 ? m_s.size() : end + 3;
             return t;
         }
-        if (m_i < m_s.size() && (m_s.at(m_i) == QLatin1Char('!') || m_s.at(m_i) == QLatin1Char('?'))) {
+        if (m_i < m_s.size() && (m_s.at(m_i) == '!' || m_s.at(m_i) == '?')) {
             skipTo(m_gt.next(m_i));
             return t;
         }
-        if (m_i < m_s.size() && m_s.at(m_i) == QLatin1Char('/')) {
+        if (m_i < m_s.size() && m_s.at(m_i) == '/') {
             t.closing = true;
             ++m_i;
         }
         const qsizetype nameStart = m_i;
-        while (m_i < m_s.size() && (m_s.at(m_i).isLetterOrNumber()))
+        while (m_i < m_s.size() && isAlnum(m_s.at(m_i)))
             ++m_i;
         if (m_i == nameStart) {
             m_i = start + 1; // a lone "<" is text
@@ -241,7 +392,7 @@ private:
 
     void skipSpace()
     {
-        while (m_i < m_s.size() && m_s.at(m_i).isSpace())
+        while (m_i < m_s.size() && isSpace(m_s.at(m_i)))
             ++m_i;
     }
 
@@ -251,88 +402,97 @@ private:
             skipSpace();
             if (m_i >= m_s.size())
                 return;
-            const QChar c = m_s.at(m_i);
-            if (c == QLatin1Char('>')) {
+            const char c = m_s.at(m_i);
+            if (c == '>') {
                 ++m_i;
                 return;
             }
             // A value left open ended before the next tag: so does this tag.
-            if (c == QLatin1Char('<'))
+            if (c == '<')
                 return;
-            if (c == QLatin1Char('/') || c == QLatin1Char('=')) {
+            if (c == '/' || c == '=') {
                 ++m_i;
                 continue;
             }
             const qsizetype nameStart = m_i;
-            while (m_i < m_s.size() && !m_s.at(m_i).isSpace() && m_s.at(m_i) != QLatin1Char('>') &&
-                   m_s.at(m_i) != QLatin1Char('=') && m_s.at(m_i) != QLatin1Char('/'))
+            while (m_i < m_s.size() && !isSpace(m_s.at(m_i)) && m_s.at(m_i) != '>' && m_s.at(m_i) != '=' &&
+                   m_s.at(m_i) != '/')
                 ++m_i;
-            const QString name = m_s.mid(nameStart, m_i - nameStart).toLower();
+            const QByteArray name = m_s.mid(nameStart, m_i - nameStart).toLower();
             skipSpace();
-            QString value;
-            if (m_i < m_s.size() && m_s.at(m_i) == QLatin1Char('=')) {
+            QByteArray value;
+            if (m_i < m_s.size() && m_s.at(m_i) == '=') {
                 ++m_i;
                 skipSpace();
                 value = attributeValue();
             }
             if (!t.attributes.contains(name))
-                t.attributes.insert(name, decodeEntities(value));
+                t.attributes.insert(name, value);
         }
     }
 
-    QString attributeValue()
+    // A value as HTML reads it: in double or single quotes up to the same quote
+    // again, with any ">" or "<" inside (a data: address holds a whole page), or
+    // without quotes up to a blank or the tag's ">".
+    QByteArray attributeValue()
     {
         if (m_i >= m_s.size())
-            return QString();
-        const QChar q = m_s.at(m_i);
-        if (q == QLatin1Char('"') || q == QLatin1Char('\'')) {
+            return QByteArray();
+        const char q = m_s.at(m_i);
+        if (q == '"' || q == '\'') {
             const qsizetype open = m_i + 1;
-            const qsizetype close = (q == QLatin1Char('"') ? m_dq : m_sq).next(open);
-            // A value may run over lines, but not into the next tag: a quote left
-            // open must not swallow the rest of the file.
-            qsizetype limit = m_lt.next(open);
-            if (limit < 0)
-                limit = m_s.size();
-            if (close >= 0 && close < limit) {
+            const qsizetype close = (q == '"' ? m_dq : m_sq).next(open);
+            // A value may run over lines, but a quote left open must not swallow the
+            // entries after it: it ends, at the latest, where the next entry starts.
+            const qsizetype entry = m_entry.next(open);
+            if (close >= 0 && (entry < 0 || close < entry)) {
                 m_i = close + 1;
                 return m_s.mid(open, close - open);
             }
+            // Left open: the tag meant to end at its first ">".
+            const qsizetype limit = entry < 0 ? m_s.size() : entry;
             const qsizetype gt = m_gt.next(open);
             const qsizetype end = (gt >= 0 && gt < limit) ? gt : limit;
             m_i = end;
             return m_s.mid(open, end - open);
         }
         const qsizetype start = m_i;
-        while (m_i < m_s.size() && !m_s.at(m_i).isSpace() && m_s.at(m_i) != QLatin1Char('>'))
+        while (m_i < m_s.size() && !isSpace(m_s.at(m_i)) && m_s.at(m_i) != '>')
             ++m_i;
         return m_s.mid(start, m_i - start);
     }
 
-    const QString& m_s;
+    const QByteArray& m_s;
     qsizetype m_i = 0;
-    Finder m_gt, m_lt, m_dq, m_sq;
+    Finder m_gt, m_lt, m_dq, m_sq, m_entry;
 };
 
 // Tags that end a link's or folder's text even when its own closing tag is missing.
 bool structural(const Tag& t)
 {
-    static const QStringList names = {QStringLiteral("dt"), QStringLiteral("dl"), QStringLiteral("dd"),
-                                      QStringLiteral("h3"), QStringLiteral("a"),  QStringLiteral("h1"),
-                                      QStringLiteral("hr")};
+    static const QList<QByteArray> names = {"dt", "dl", "dd", "h3", "a", "h1", "hr"};
     return names.contains(t.name);
 }
 
-QString decode(const QByteArray& bytes)
+// The bytes of a file whose byte order mark says UTF-16 become UTF-8, so that the
+// parser reads every file as bytes; a UTF-8 mark is dropped.
+QByteArray withoutWideText(QByteArray bytes, bool* utf8Mark)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Older files were written in the Windows code page; Latin-1 keeps every byte.
-    return QString::fromLatin1(bytes);
+    *utf8Mark = false;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        *utf8Mark = true;
+        return bytes.mid(3);
+    }
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder wide(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = wide.decode(QByteArrayView(bytes).sliced(2));
+        *utf8Mark = true;
+        return text.toUtf8();
+    }
+    return bytes;
 }
 
-QDateTime dateOf(const QString& value)
+QDateTime dateOf(const QByteArray& value)
 {
     bool ok = false;
     qint64 n = value.trimmed().toLongLong(&ok);
@@ -344,30 +504,133 @@ QDateTime dateOf(const QString& value)
     return QDateTime::fromSecsSinceEpoch(n);
 }
 
-bool taken(const QString& path)
+// The names one folder holds, read from the disk once when the import first puts
+// something there and kept up to date as the import adds to it. Asking the disk
+// about "Home", "Home (2)", "Home (3)", ... for every one of thousands of entries
+// of one name made an import take time in the square of their number.
+class FolderNames
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
+public:
+    // fresh: a folder the import has just made, with nothing in it to read.
+    FolderNames(const QString& path, bool fresh)
+        : m_path(path)
+    {
+        if (fresh)
+            return;
+        const QStringList names = QDir(path).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+        for (const QString& name : names) {
+            m_taken.insert(name);
+            if (name.endsWith(InternetShortcut::kExtension)) {
+                const QString stem = name.left(name.size() - InternetShortcut::kExtension.size());
+                m_onDisk[stem].append(name);
+                const QString base = unnumbered(stem);
+                if (base != stem)
+                    m_onDisk[base].append(name);
+            }
+        }
+    }
+
+    bool taken(const QString& name) const { return m_taken.contains(name); }
+    void take(const QString& name) { m_taken.insert(name); }
+
+    // The first of base + extension, "base (2)" + extension, ... that nothing
+    // occupies, as a name in this folder.
+    QString freeName(const QString& base, const QString& extension)
+    {
+        QString name = base + extension;
+        if (!taken(name))
+            return name;
+        // Every number below the one tried last was taken then and still is.
+        int& n = m_next[base + extension];
+        if (n < 2)
+            n = 2;
+        for (;; ++n) {
+            name = base + QStringLiteral(" (%1)").arg(n) + extension;
+            if (!taken(name))
+                break;
+        }
+        ++n;
+        return name;
+    }
+
+    // True when a shortcut named base or "base (N)" holds url already.
+    bool holds(const QString& base, const QString& url)
+    {
+        QSet<QString>& urls = m_urls[base];
+        if (!m_read.contains(base)) {
+            m_read.insert(base);
+            // Shortcuts that were there before the import: each is read once.
+            for (const QString& name : m_onDisk.value(base)) {
+                const QString path = m_path + QLatin1Char('/') + name;
+                if (QFileInfo(path).isFile())
+                    urls.insert(InternetShortcut::ReadURL(path));
+            }
+        }
+        return urls.contains(url);
+    }
+
+    void madeShortcut(const QString& stem, const QString& url)
+    {
+        m_taken.insert(stem + InternetShortcut::kExtension);
+        m_urls[stem].insert(url);
+        const QString base = unnumbered(stem);
+        if (base != stem)
+            m_urls[base].insert(url);
+    }
+
+private:
+    static QString unnumbered(const QString& stem)
+    {
+        // "name (N)" with N a number.
+        if (!stem.endsWith(QLatin1Char(')')))
+            return stem;
+        const qsizetype open = stem.lastIndexOf(QStringLiteral(" ("));
+        if (open < 0 || open + 3 > stem.size() - 1)
+            return stem;
+        for (qsizetype i = open + 2; i < stem.size() - 1; ++i) {
+            if (!stem.at(i).isDigit() || stem.at(i).unicode() > 0x7F)
+                return stem;
+        }
+        return stem.left(open);
+    }
+
+    QString m_path;
+    QSet<QString> m_taken;                // every name in the folder
+    QHash<QString, QStringList> m_onDisk; // shortcut stems found on the disk, with and without " (N)"
+    QHash<QString, QSet<QString>> m_urls; // stem → the addresses its shortcuts hold
+    QSet<QString> m_read;                 // stems whose shortcuts on the disk are in m_urls
+    QHash<QString, int> m_next;           // name → the next number worth trying
+};
 
 class Importer
 {
 public:
-    Importer(const QString& root, ImportResult& result)
+    Importer(const QString& root, ImportResult& result, const Progress& progress)
         : m_root(root)
         , m_result(result)
+        , m_progress(progress)
+        , m_untitled(GetLangText(QStringLiteral("frmMain"), QStringLiteral("sUntitledFolder"), QStringLiteral("New Folder")))
     {
         m_stack.push_back(root);
     }
 
     void run(Parser& p)
     {
+        int sinceReport = 0;
         while (!p.atEnd()) {
-            p.text(); // text between entries means nothing
+            p.skipText(); // text between entries means nothing
             if (p.atEnd())
                 break;
+            if (m_progress && ++sinceReport >= kTagsPerReport) {
+                sinceReport = 0;
+                if (!m_progress(p.position(), p.size())) {
+                    m_result.cancelled = true;
+                    return;
+                }
+            }
             const Tag t = p.tag();
-            if (t.name == QLatin1String("dl")) {
+            if (t.name == "dl") {
                 if (t.closing) {
                     if (m_stack.size() > 1)
                         m_stack.pop_back();
@@ -378,25 +641,38 @@ public:
                 m_pending.clear();
             } else if (t.closing) {
                 continue;
-            } else if (t.name == QLatin1String("h3")) {
-                const QString name = content(p, QStringLiteral("h3"));
+            } else if (t.name == "meta") {
+                const QByteArray charset = declaredCharset(t);
+                if (!charset.isEmpty() && !m_fixedCharset)
+                    m_decode.declare(charset);
+            } else if (t.name == "h3") {
+                const QString name = content(p, "h3");
                 m_pending = folder(name, t);
-            } else if (t.name == QLatin1String("a")) {
-                const QString name = content(p, QStringLiteral("a"));
+            } else if (t.name == "a") {
+                const QString name = content(p, "a");
                 m_pending.clear();
                 link(name, t);
             }
         }
+        if (m_progress)
+            m_progress(p.size(), p.size());
     }
 
+    // A byte order mark has said what the file is; a META tag cannot say otherwise.
+    void fixCharset() { m_fixedCharset = true; }
+
 private:
+    // How many tags are read between two reports of progress: often enough for a
+    // responsive Cancel, seldom enough to cost nothing.
+    static constexpr int kTagsPerReport = 64;
+
     // The text of an entry up to its closing tag, or up to the next tag that starts
     // something else when the closing tag is missing. Tags inside it are dropped.
-    static QString content(Parser& p, const QString& name)
+    QString content(Parser& p, const QByteArray& name)
     {
-        QString text;
+        QByteArray bytes;
         while (!p.atEnd()) {
-            text += p.text();
+            bytes.append(p.text());
             if (p.atEnd())
                 break;
             const qsizetype at = p.position();
@@ -408,29 +684,39 @@ private:
                 break;
             }
         }
-        return text.simplified();
+        return decodeEntities(m_decode(bytes)).simplified();
+    }
+
+    FolderNames& names(const QString& folder)
+    {
+        auto it = m_names.find(folder);
+        if (it == m_names.end())
+            it = m_names.emplace(folder, std::make_unique<FolderNames>(folder, false)).first;
+        return *it->second;
     }
 
     QString folder(const QString& given, const Tag& t)
     {
-        const QString& parent = m_stack.back();
+        const QString parent = m_stack.back();
         // Too deep: what follows goes into the deepest folder made.
         if (static_cast<int>(m_stack.size()) > kMaxImportDepth)
             return parent;
-        const bool toolbar = t.attributes.value(QStringLiteral("personal_toolbar_folder")).compare(
-                                 QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        const bool toolbar =
+            t.attributes.value("personal_toolbar_folder").compare("true", Qt::CaseInsensitive) == 0;
         QString name = given;
         if (toolbar && parent == m_root)
             name = kLinks;
         if (name.isEmpty())
-            name = GetLangText(QStringLiteral("frmMain"), QStringLiteral("sUntitledFolder"), QStringLiteral("New Folder"));
+            name = m_untitled;
         const QString safe = InternetShortcut::SafeFileName(name);
+        FolderNames& here = names(parent);
         QString path = parent + QLatin1Char('/') + safe;
-        const QFileInfo info(path);
-        if (info.isDir() && !info.isSymLink())
-            return path; // folders of one name merge
-        if (taken(path))
-            path = InternetShortcut::FreePath(parent, safe, QString());
+        if (here.taken(safe)) {
+            const QFileInfo info(path);
+            if (info.isDir() && !info.isSymLink())
+                return path; // folders of one name merge
+            path = parent + QLatin1Char('/') + here.freeName(safe, QString());
+        }
         // The whole path, never a name relative to parent: QDir reads a name that
         // starts with ":" as a resource path, drops parent and would make the
         // folder in the working directory.
@@ -438,6 +724,9 @@ private:
             ++m_result.failed;
             return parent; // its entries go where it would have been
         }
+        here.take(QFileInfo(path).fileName());
+        // Nothing is in it yet: no need to ask the disk.
+        m_names.emplace(path, std::make_unique<FolderNames>(path, true));
         ++m_result.folders;
         if (safe != name)
             InternetShortcut::KeepFolderTitle(path, name);
@@ -446,7 +735,7 @@ private:
 
     void link(const QString& given, const Tag& t)
     {
-        QString url = t.attributes.value(QStringLiteral("href"));
+        QString url = decodeEntities(m_decode(t.attributes.value("href")));
         // Browsers drop tabs and line breaks inside addresses as well.
         url.remove(QLatin1Char('\t'));
         url.remove(QLatin1Char('\r'));
@@ -457,22 +746,24 @@ private:
         const QString name = given.isEmpty() ? url : given;
         const QString safe = InternetShortcut::SafeFileName(name);
         const QString& folder = m_stack.back();
+        FolderNames& here = names(folder);
         // The same name with the same address is already there (an earlier import of
         // the same file): nothing to add. Another address keeps its shortcut.
-        QString path = folder + QLatin1Char('/') + safe + InternetShortcut::kExtension;
-        for (int n = 2; taken(path); ++n) {
-            if (QFileInfo(path).isFile() && InternetShortcut::ReadURL(path) == url) {
-                ++m_result.existing;
-                return;
-            }
-            path = folder + QLatin1Char('/') + safe + QStringLiteral(" (%1)").arg(n) + InternetShortcut::kExtension;
+        if (here.holds(safe, url)) {
+            ++m_result.existing;
+            return;
         }
+        const QString file = here.freeName(safe, InternetShortcut::kExtension);
+        const QString path = folder + QLatin1Char('/') + file;
         if (!InternetShortcut::CreateNew(path, url, safe == name ? QString() : name)) {
+            // Something the import did not know of is there: never tried again.
+            here.take(file);
             ++m_result.failed;
             return;
         }
+        here.madeShortcut(file.left(file.size() - InternetShortcut::kExtension.size()), url);
         ++m_result.links;
-        const QDateTime added = dateOf(t.attributes.value(QStringLiteral("add_date")));
+        const QDateTime added = dateOf(t.attributes.value("add_date"));
         if (added.isValid()) {
             QFile f(path);
             if (f.open(QIODevice::ReadWrite))
@@ -482,8 +773,13 @@ private:
 
     QString m_root;
     ImportResult& m_result;
+    const Progress& m_progress;
+    QString m_untitled;
+    TextDecoder m_decode;
+    bool m_fixedCharset = false;
     std::vector<QString> m_stack; // the open folders, innermost last
     QString m_pending;            // the folder whose list the next DL opens
+    std::map<QString, std::unique_ptr<FolderNames>> m_names; // by folder path
 };
 
 } // namespace
@@ -518,19 +814,23 @@ bool Export(const QString& favoritesFolder, const QString& file, QString* error)
     return true;
 }
 
-ImportResult Import(const QString& file, const QString& favoritesFolder)
+ImportResult Import(const QString& file, const QString& favoritesFolder, const Progress& progress)
 {
     ImportResult result;
     QFile f(file);
     if (!QFileInfo(favoritesFolder).isDir() || !f.open(QIODevice::ReadOnly) || f.size() > kMaxFileSize)
         return result;
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return result;
+    f.close();
     result.readable = true;
-    const QString text = decode(bytes);
-    Parser parser(text);
-    Importer importer(QDir::cleanPath(favoritesFolder), result);
+    bool marked = false;
+    bytes = withoutWideText(std::move(bytes), &marked);
+    Parser parser(bytes);
+    Importer importer(QDir::cleanPath(favoritesFolder), result, progress);
+    if (marked)
+        importer.fixCharset();
     importer.run(parser);
     return result;
 }

@@ -102,6 +102,11 @@ void FavoritesBar::ApplyLanguage()
     m_mnuCancel->setText(GetLangText(kSection, QStringLiteral("mnuCancel"), QStringLiteral("&Cancel")));
 }
 
+QSize FavoritesBar::sizeHint() const
+{
+    return Twips::toPixels(DesignWidthTwips, 4 * kButtonTwips, this);
+}
+
 FavoritesBar::Layout FavoritesBar::LayoutFor(int widthTwips, int heightTwips)
 {
     // The two buttons share what the exit button leaves, halves going to the even
@@ -191,6 +196,7 @@ void FavoritesBar::Refresh()
 
 void FavoritesBar::FindFavorites(QString& Path, const QString& SearchStr)
 {
+    m_walkRoot = Path;
     scan(Path, SearchStr);
 }
 
@@ -232,9 +238,13 @@ bool FavoritesBar::scan(QString& Path, const QString& SearchStr)
     if (!pump(generation))
         return false;
     for (const QString& name : std::as_const(folders)) {
+        QString sub = Path + name + QLatin1Char('/');
+        // A folder link that leads out of the Favorites folder is left out: one to
+        // "/" would have the bar read the whole disk.
+        if (!InternetShortcut::Inside(sub, m_walkRoot))
+            continue;
         if (!addNode(Path, name, true))
             return false;
-        QString sub = Path + name + QLatin1Char('/');
         // After false this bar may be gone: nothing of it is touched any more.
         if (!scan(sub, SearchStr))
             return false;

@@ -24,6 +24,12 @@ public:
     explicit FavoritesBar(QWidget* parent = nullptr);
     ~FavoritesBar() override;
 
+    // The width the bar opens at, in twips.
+    static constexpr int DesignWidthTwips = 2610;
+    // The design width; the height is what the buttons and a few rows of the tree
+    // take, the frame giving the bar its whole height anyway.
+    QSize sizeHint() const override;
+
     // Where Add finds the active page. Without a host Add finds none.
     void setHost(FavoritesHost* host) { m_host = host; }
 
@@ -106,6 +112,7 @@ private:
     QString m_rootPath;                        // the Favorites folder with its "/"
     QHash<QString, QTreeWidgetItem*> m_nodes;  // by key
     QSet<QString> m_scanned;                   // folders read by this refresh, resolved
+    QString m_walkRoot;                        // the folder FindFavorites was asked for
     QString m_contextAddress;                  // the link the pop-up menu is open for
     unsigned m_generation = 0;                 // one more for every Refresh
     int m_refreshDepth = 0;

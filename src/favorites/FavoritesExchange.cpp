@@ -5,6 +5,7 @@
 #include "core/ErrorText.h"
 #include "core/modSpecialFunctions.h"
 #include "dialogs/MessageBox.h"
+#include "dialogs/ProgressBox.h"
 #include "favorites/BookmarkFile.h"
 #include "platform/ShellFolders.h"
 
@@ -12,10 +13,33 @@
 
 namespace {
 
-// The settings both commands leave on the shared dialog.
-void setUp(CommonDialog& dialog, const char* key, const char* title)
+// A menu caption as a window title: without the "&" that marks the access key,
+// and "&&" (a "&" shown in the menu) as the one "&" it stands for.
+QString withoutAccessKey(const QString& caption)
 {
-    dialog.setDialogTitle(GetLangText(QStringLiteral("frmMain"), QString::fromLatin1(key), QString::fromLatin1(title)));
+    QString title;
+    title.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+                title += caption.at(++i);
+            continue;
+        }
+        title += caption.at(i);
+    }
+    return title;
+}
+
+// The title of both commands' windows: the menu item's caption.
+QString titleOf(const char* key, const char* caption)
+{
+    return withoutAccessKey(GetLangText(QStringLiteral("frmMain"), QString::fromLatin1(key), QString::fromLatin1(caption)));
+}
+
+// The settings both commands leave on the shared dialog.
+void setUp(CommonDialog& dialog, const char* key, const char* caption)
+{
+    dialog.setDialogTitle(titleOf(key, caption));
     dialog.setDefaultExt(QStringLiteral(".html"));
     dialog.setFilter(QStringLiteral("HTM File (*.htm)|*.htm|") + QStringLiteral("HTML File (*.html)|*.html"));
     dialog.setInitDir(ProgramFolder());
@@ -30,7 +54,7 @@ QString text(const char* key, const char* fallback)
 
 bool ExportFavorites(CommonDialog& dialog, QWidget* owner)
 {
-    setUp(dialog, "mnuFavoritesExport", "Export Favorites");
+    setUp(dialog, "mnuFavoritesExport", "&Export Favorites");
     if (dialog.ShowSave(owner, 2) != 1)
         return false;
     const QString file = dialog.FileName();
@@ -45,7 +69,7 @@ bool ExportFavorites(CommonDialog& dialog, QWidget* owner)
 
 bool ImportFavorites(CommonDialog& dialog, QWidget* owner)
 {
-    setUp(dialog, "mnuFavoritesImport", "Import Favorites");
+    setUp(dialog, "mnuFavoritesImport", "&Import Favorites");
     if (dialog.ShowOpen(owner, 2) != 1)
         return false;
     const QString file = dialog.FileName();
@@ -56,7 +80,14 @@ bool ImportFavorites(CommonDialog& dialog, QWidget* owner)
         MessageBox::showError(owner, ErrorNumbers::PathFileAccess, QStringLiteral("Path/File access error"));
         return false;
     }
-    const BookmarkFile::ImportResult r = BookmarkFile::Import(file, folder);
+    // A large file takes a while: the frame keeps painting, and Cancel stops the
+    // import where it is (what was imported so far stays).
+    ProgressBox progress(owner, titleOf("mnuFavoritesImport", "&Import Favorites"),
+                         text("sImportProgress", "Importing favorites..."), text("sImportCancel", "Cancel"));
+    const BookmarkFile::ImportResult r = BookmarkFile::Import(
+        file, folder, [&progress](qint64 done, qint64 total) { return progress.step(done, total); });
+    if (r.cancelled)
+        return true;
     if (!r.readable) {
         if (QFileInfo::exists(file))
             MessageBox::showError(owner, ErrorNumbers::PathFileAccess, QStringLiteral("Path/File access error"));

@@ -154,6 +154,15 @@ QString FolderDisplayName(const QString& path)
     return keptTitle(folder + kFolderTitleFile, QFileInfo(folder).fileName());
 }
 
+bool Inside(const QString& path, const QString& folder)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (resolved.isEmpty() || root.isEmpty())
+        return false;
+    return resolved == root || resolved.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
 bool KeepFolderTitle(const QString& path, const QString& title)
 {
     return WriteINI(kTitleSection, kTitleKey, QLatin1Char('"') + oneLine(title) + QLatin1Char('"'),

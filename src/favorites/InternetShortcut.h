@@ -49,6 +49,12 @@ QDateTime AddedTime(const QString& path);
 // The visible name of the folder at path: kept like a shortcut's (see DisplayName)
 // in a small hidden file inside it when the name had to be made safe.
 QString FolderDisplayName(const QString& path);
+
+// True when path, with every symbolic link on the way followed, is folder itself or
+// lies below it. The favourites are walked only where this holds: a link in the
+// Favorites folder to "/" or to the home folder must not have the side bar or the
+// links tool bar read the whole disk.
+bool Inside(const QString& path, const QString& folder);
 bool KeepFolderTitle(const QString& path, const QString& title);
 
 } // namespace InternetShortcut

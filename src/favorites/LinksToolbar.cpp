@@ -48,7 +48,11 @@ void LinksToolbar::FillLinksToolbar(bool bandVisible)
         return;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    AddLinkButtons(path + QStringLiteral("Links/"), InternetShortcut::kPattern);
+    const QString links = path + QStringLiteral("Links/");
+    // A Links folder that is a link to somewhere else is not read.
+    if (!InternetShortcut::Inside(links, path))
+        return;
+    AddLinkButtons(links, InternetShortcut::kPattern);
 }
 
 void LinksToolbar::AddLinkButtons(const QString& Path, const QString& Pattern)

@@ -214,6 +214,8 @@ FavoritesBar* frmMain::favoritesBar() const
     });
     // Beside the search bar when there is one, before the windows.
     m_splitter->insertWidget(m_searchBar ? 1 : 0, m_favoritesBar);
+    // Each time it shows it opens at its design width (see eventFilter).
+    m_favoritesBar->installEventFilter(self);
     return m_favoritesBar;
 }
 
@@ -511,6 +513,25 @@ void frmMain::openWindow(const QString& address)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // The splitter keeps the width a hidden bar had, and a bar never shown had
+    // none: the favourites bar would show 0 pixels wide. It opens at its design
+    // width, the windows taking the rest.
+    if (event->type() == QEvent::Show && watched == m_favoritesBar && m_favoritesBar) {
+        QList<int> sizes = m_splitter->sizes();
+        const int bar = m_splitter->indexOf(m_favoritesBar);
+        const int windows = m_splitter->indexOf(m_mdi);
+        if (bar >= 0 && windows >= 0 && bar < sizes.size() && windows < sizes.size()) {
+            int total = 0;
+            for (int& size : sizes) {
+                total += size;
+                size = 0; // the other bar is hidden
+            }
+            const int width = m_favoritesBar->sizeHint().width();
+            sizes[bar] = width;
+            sizes[windows] = qMax(1, total - width);
+            m_splitter->setSizes(sizes);
+        }
+    }
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:

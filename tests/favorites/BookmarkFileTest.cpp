@@ -7,6 +7,7 @@
 #include "support/Recorders.h"
 
 #include "controls/CommonDialog.h"
+#include "dialogs/ProgressBox.h"
 #include "favorites/BookmarkFile.h"
 #include "favorites/FavoritesExchange.h"
 #include "favorites/InternetShortcut.h"
@@ -16,6 +17,8 @@
 #include <QFileDialog>
 #include <QMap>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace test_support;
 
@@ -350,4 +353,209 @@ TEST_F(BookmarkFileTest, MenuCommandsUseTheSharedDialogWithTheExchangeSettings)
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Error 75: Path/File access error"));
     }
+}
+
+TEST_F(BookmarkFileTest, RepeatedNamesAreNumberedOnceAndAnImportAgainAddsNothing)
+{
+    // "Home" is there already with another address, and "Home (3)" with an address
+    // the file holds too.
+    link(QStringLiteral("Home.url"), QStringLiteral("http://old.example/"));
+    link(QStringLiteral("Home (3).url"), QStringLiteral("http://h.example/5"));
+    QByteArray html = "<DL><p>\n";
+    constexpr int kHomes = 300;
+    for (int i = 0; i < kHomes; ++i)
+        html += "<DT><A HREF=\"http://h.example/" + QByteArray::number(i) + "\">Home</A>\n";
+    // The same name with the same address twice in one file is one shortcut.
+    html += "<DT><A HREF=\"http://h.example/0\">Home</A>\n";
+    html += "<DT><H3>Sub</H3><DL><p>\n<DT><A HREF=\"http://sub.example/\">Home</A>\n</DL><p>\n</DL><p>\n";
+    write(other(QStringLiteral("homes.html")), html);
+
+    const BookmarkFile::ImportResult r = BookmarkFile::Import(other(QStringLiteral("homes.html")), favorites());
+    // h.example/5 is in "Home (3)", h.example/0 comes twice; "Sub/Home" is new.
+    EXPECT_EQ(r.links, kHomes - 1 + 1);
+    EXPECT_EQ(r.existing, 2);
+    EXPECT_EQ(r.failed, 0);
+    const QMap<QString, QString> got = tree(favorites());
+    EXPECT_EQ(got.value(QStringLiteral("Home.url")), QStringLiteral("http://old.example/"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (3).url")), QStringLiteral("http://h.example/5"));
+    // Numbers in the order of the file, "(3)" skipped as taken, none left out.
+    EXPECT_EQ(got.value(QStringLiteral("Home (2).url")), QStringLiteral("http://h.example/0"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (4).url")), QStringLiteral("http://h.example/1"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (7).url")), QStringLiteral("http://h.example/4"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (8).url")), QStringLiteral("http://h.example/6"));
+    EXPECT_EQ(got.value(QStringLiteral("Home (%1).url").arg(kHomes + 1)), QStringLiteral("http://h.example/%1").arg(kHomes - 1));
+    EXPECT_FALSE(got.contains(QStringLiteral("Home (%1).url").arg(kHomes + 2)));
+    EXPECT_EQ(got.size(), kHomes + 1 + 2);
+    EXPECT_EQ(got.value(QStringLiteral("Sub/Home.url")), QStringLiteral("http://sub.example/"));
+
+    // The same file again: every entry is there.
+    const BookmarkFile::ImportResult again = BookmarkFile::Import(other(QStringLiteral("homes.html")), favorites());
+    EXPECT_EQ(again.links, 0);
+    EXPECT_EQ(again.existing, kHomes + 2);
+    EXPECT_EQ(tree(favorites()), got);
+}
+
+TEST_F(BookmarkFileTest, ImportReportsProgressAndStopsWhenAsked)
+{
+    QByteArray html = "<DL><p>\n";
+    constexpr int kLinks = 3000;
+    for (int i = 0; i < kLinks; ++i)
+        html += "<DT><A HREF=\"http://p.example/" + QByteArray::number(i) + "\">Page " + QByteArray::number(i) + "</A>\n";
+    html += "</DL><p>\n";
+    write(other(QStringLiteral("big.html")), html);
+
+    // Reported all the way, in growing steps of the file's size.
+    QList<qint64> steps;
+    qint64 total = 0;
+    const BookmarkFile::ImportResult all =
+        BookmarkFile::Import(other(QStringLiteral("big.html")), favorites(), [&](qint64 done, qint64 of) {
+            steps << done;
+            total = of;
+            return true;
+        });
+    EXPECT_EQ(all.links, kLinks);
+    EXPECT_FALSE(all.cancelled);
+    EXPECT_EQ(total, html.size());
+    ASSERT_GT(steps.size(), 10);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.last(), html.size());
+
+    // Stopped at the third report: what was read stays, nothing after it comes.
+    QDir(favorites()).removeRecursively();
+    QDir().mkpath(favorites());
+    int reports = 0;
+    const BookmarkFile::ImportResult part =
+        BookmarkFile::Import(other(QStringLiteral("big.html")), favorites(), [&](qint64, qint64) { return ++reports < 3; });
+    EXPECT_TRUE(part.cancelled);
+    EXPECT_EQ(reports, 3);
+    EXPECT_GT(part.links, 0);
+    EXPECT_LT(part.links, kLinks / 4);
+    EXPECT_EQ(tree(favorites()).size(), part.links);
+
+    // The menu command shows its progress window and stops on its Cancel.
+    QDir(favorites()).removeRecursively();
+    QDir().mkpath(favorites());
+    QList<ProgressBox::Step> shown;
+    ProgressBox::setResponder([&](const ProgressBox::Step& step) {
+        shown << step;
+        return shown.size() == 2;
+    });
+    struct Restore {
+        ~Restore() { ProgressBox::setResponder({}); }
+    } restore;
+    MessageBoxRecorder boxes;
+    CommonDialog dialog;
+    QWidget owner;
+    chooseFile(other(QStringLiteral("big.html")));
+    EXPECT_TRUE(ImportFavorites(dialog, &owner));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.at(0).title, QStringLiteral("Import Favorites"));
+    EXPECT_EQ(shown.at(0).label, QStringLiteral("Importing favorites..."));
+    EXPECT_EQ(shown.at(0).maximum, html.size());
+    EXPECT_LT(shown.at(0).value, shown.at(1).value);
+    const int imported = tree(favorites()).size();
+    EXPECT_GT(imported, 0);
+    EXPECT_LT(imported, kLinks / 4);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "a cancelled import is no error";
+}
+
+TEST_F(BookmarkFileTest, NamesAreReadInTheDeclaredCharacterSetAndAnEntryNotValidInItAlone)
+{
+    const QByteArray utf8Cafe = "Caf\xC3\xA9 M\xC3\xBCller";
+    struct Case {
+        const char* what;
+        QByteArray html;
+        QMap<QString, QString> expected; // file names and addresses
+    } cases[] = {
+        {"declared UTF-8 with one Windows-1252 entry",
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n<DL><p>\n"
+         "<DT><A HREF=\"http://a.example/\">" + utf8Cafe + "</A>\n"
+         "<DT><A HREF=\"http://b.example/\">Caf\xE9 \x80 5</A>\n"
+         "<DT><A HREF=\"http://c.example/\">\xE6\x97\xA5\xE6\x9C\xAC</A>\n</DL><p>\n",
+         {{QString::fromUtf8(utf8Cafe + ".url"), QStringLiteral("http://a.example/")},
+          {QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC 5.url"), QStringLiteral("http://b.example/")},
+          {QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC.url"), QStringLiteral("http://c.example/")}}},
+        {"nothing declared: UTF-8, the odd entry alone as Windows-1252",
+         "<DL><p>\n<DT><A HREF=\"http://a.example/\">" + utf8Cafe + "</A>\n"
+         "<DT><A HREF=\"http://b.example/\">Caf\xE9</A>\n</DL><p>\n",
+         {{QString::fromUtf8(utf8Cafe + ".url"), QStringLiteral("http://a.example/")},
+          {QString::fromUtf8("Caf\xC3\xA9.url"), QStringLiteral("http://b.example/")}}},
+        {"declared Windows-1251",
+         "<META CHARSET=\"windows-1251\">\n<DL><p>\n<DT><A HREF=\"http://ru.example/\">\xCF\xF0\xE8\xE2\xE5\xF2</A>\n</DL>\n",
+         {{QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.url"), QStringLiteral("http://ru.example/")}}},
+        {"declared ISO-8859-1: bytes that would be UTF-8 are two characters",
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\n<DL><p>\n"
+         "<DT><A HREF=\"http://l.example/\">\xC3\xA9t\xE9</A>\n</DL>\n",
+         {{QString::fromUtf8("\xC3\x83\xC2\xA9t\xC3\xA9.url"), QStringLiteral("http://l.example/")}}},
+        {"an address in the declared set",
+         "<META CHARSET=\"UTF-8\">\n<DL><p>\n<DT><A HREF=\"http://x.example/" + utf8Cafe + "\">X</A>\n</DL>\n",
+         {{QStringLiteral("X.url"), QString::fromUtf8("http://x.example/" + utf8Cafe)}}},
+        {"a UTF-8 mark over a declaration that says otherwise",
+         "\xEF\xBB\xBF<META CHARSET=\"windows-1252\">\n<DL><p>\n<DT><A HREF=\"http://m.example/\">" + utf8Cafe + "</A>\n</DL>\n",
+         {{QString::fromUtf8(utf8Cafe + ".url"), QStringLiteral("http://m.example/")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(favorites()).removeRecursively();
+        QDir().mkpath(favorites());
+        write(other(QStringLiteral("charset.html")), c.html);
+        BookmarkFile::Import(other(QStringLiteral("charset.html")), favorites());
+        EXPECT_EQ(tree(favorites()), c.expected);
+    }
+}
+
+TEST_F(BookmarkFileTest, QuotedValuesKeepEveryCharacterUpToTheirOwnQuote)
+{
+    struct Case {
+        const char* what;
+        QByteArray html;
+        QMap<QString, QString> expected;
+    } cases[] = {
+        {"a data: address holding markup",
+         "<DL><p>\n<DT><A HREF=\"data:text/html,<b>bold</b> &amp; <i>x</i>\" ADD_DATE=\"1\">Data page</A>\n"
+         "<DT><A HREF=\"http://after.example/\">After</A>\n</DL>\n",
+         {{QStringLiteral("Data page.url"), QStringLiteral("data:text/html,<b>bold</b> & <i>x</i>")},
+          {QStringLiteral("After.url"), QStringLiteral("http://after.example/")}}},
+        {"single quotes with \">\" and a double quote inside",
+         "<DL><p>\n<DT><A HREF='http://s.example/?a=1>2&b=\"q\"'>Single</A>\n</DL>\n",
+         {{QStringLiteral("Single.url"), QStringLiteral("http://s.example/?a=1>2&b=\"q\"")}}},
+        {"no quotes: up to a blank or the end of the tag",
+         "<DL><p>\n<DT><A HREF=http://u.example/?q=1 ADD_DATE=2>Unquoted</A>\n"
+         "<DT><A HREF=http://v.example/>V</A>\n</DL>\n",
+         {{QStringLiteral("Unquoted.url"), QStringLiteral("http://u.example/?q=1")},
+          {QStringLiteral("V.url"), QStringLiteral("http://v.example/")}}},
+        {"a folder name after an attribute with \">\"",
+         "<DL><p>\n<DT><H3 ICON=\"x>y\">Folder</H3>\n<DL><p>\n<DT><A HREF=\"http://f.example/\">In</A>\n</DL>\n</DL>\n",
+         {{QStringLiteral("Folder/"), QString()}, {QStringLiteral("Folder/In.url"), QStringLiteral("http://f.example/")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(favorites()).removeRecursively();
+        QDir().mkpath(favorites());
+        write(other(QStringLiteral("quoted.html")), c.html);
+        BookmarkFile::Import(other(QStringLiteral("quoted.html")), favorites());
+        EXPECT_EQ(tree(favorites()), c.expected);
+    }
+}
+
+TEST_F(BookmarkFileTest, DialogTitlesAreTheMenuCaptionsWithoutTheirAccessKeys)
+{
+    m_program.write(QStringLiteral("AppData/Languages/English.ini"),
+                    "[frmMain]\r\nmnuFavoritesExport=&Export Favorites\r\nmnuFavoritesImport=Im&port && Merge\r\n");
+    write(other(QStringLiteral("one.html")), "<DL><DT><A HREF=\"http://one.example/\">One</A></DL>");
+    CommonDialog dialog;
+    QWidget owner;
+    QString title;
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        typeAndAccept(d, other(QStringLiteral("out")));
+    });
+    EXPECT_TRUE(ExportFavorites(dialog, &owner));
+    EXPECT_EQ(title, QStringLiteral("Export Favorites"));
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        typeAndAccept(d, other(QStringLiteral("one.html")));
+    });
+    EXPECT_TRUE(ImportFavorites(dialog, &owner));
+    EXPECT_EQ(title, QStringLiteral("Import & Merge"));
 }

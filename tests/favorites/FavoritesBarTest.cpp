@@ -7,10 +7,12 @@
 #include "support/Recorders.h"
 #include "support/Wait.h"
 
+#include "favorites/BookmarkFile.h"
 #include "favorites/FavoritesBar.h"
 #include "favorites/FavoritesHost.h"
 #include "favorites/FavoritesTree.h"
 #include "favorites/InternetShortcut.h"
+#include "favorites/LinksToolbar.h"
 #include "favorites/frmAddFavorite.h"
 #include "favorites/frmOrganizeFavorites.h"
 #include "platform/ShellFolders.h"
@@ -21,7 +23,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -418,4 +422,51 @@ TEST_F(FavoritesBarTest, OrganizeOpensOverTheBarsWindowAndLeavesTheTreeAsItWas)
     EXPECT_NE(find(bar->tvFavorites(), QStringLiteral("a")), nullptr);
     bar->Refresh();
     EXPECT_NE(find(bar->tvFavorites(), QStringLiteral("renamed")), nullptr);
+}
+
+TEST_F(FavoritesBarTest, FolderLinksLeadingOutOfTheFavoritesAreNotFollowed)
+{
+    // A folder elsewhere on the disk, linked into the Favorites folder (as a link to
+    // "/" or to the home folder would be), and a link to a folder inside.
+    QTemporaryDir elsewhere;
+    {
+        QFile f(elsewhere.path() + QStringLiteral("/Outside.url"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[InternetShortcut]\r\nURL=http://outside.example/\r\n");
+    }
+    link(QStringLiteral("Inner/In.url"), QStringLiteral("http://inner.example/"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), fav(QStringLiteral("Away"))));
+    ASSERT_TRUE(QFile::link(fav(QStringLiteral("Inner")), fav(QStringLiteral("Inner/Deeper"))));
+
+    // The side bar.
+    FavoritesBar bar;
+    bar.Refresh();
+    EXPECT_EQ(find(bar.tvFavorites(), QStringLiteral("Away")), nullptr);
+    EXPECT_EQ(find(bar.tvFavorites(), QStringLiteral("Outside")), nullptr);
+    EXPECT_NE(find(bar.tvFavorites(), QStringLiteral("In")), nullptr);
+    EXPECT_NE(find(bar.tvFavorites(), QStringLiteral("Deeper")), nullptr) << "a link inside is shown";
+
+    // Organize Favorites.
+    FavoritesTree organize(FavoritesTree::Mode::Everything, QStringLiteral("frmOrganizeFavorites"));
+    organize.Fill(favorites());
+    for (QTreeWidgetItemIterator it(&organize); *it; ++it)
+        EXPECT_NE((*it)->text(0), QStringLiteral("Outside"));
+    EXPECT_EQ(organize.ItemFor(fav(QStringLiteral("Away"))), nullptr);
+
+    // Export.
+    QTemporaryDir out;
+    ASSERT_TRUE(BookmarkFile::Export(favorites(), out.path() + QStringLiteral("/b.html")));
+    QFile exported(out.path() + QStringLiteral("/b.html"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QByteArray html = exported.readAll();
+    EXPECT_FALSE(html.contains("outside.example"));
+    EXPECT_TRUE(html.contains("inner.example"));
+
+    // The links tool bar, whose Links folder is such a link.
+    QDir(fav(QStringLiteral("Links"))).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), fav(QStringLiteral("Links"))));
+    QToolBar tbLinks;
+    LinksToolbar links(&tbLinks);
+    links.FillLinksToolbar(true);
+    EXPECT_TRUE(tbLinks.actions().isEmpty());
 }

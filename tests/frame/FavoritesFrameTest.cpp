@@ -4,14 +4,19 @@
 
 #include "FrameFixture.h"
 
+#include "core/Twips.h"
 #include "favorites/FavoritesBar.h"
 #include "favorites/InternetShortcut.h"
 #include "platform/ShellFolders.h"
 
 #include <QDir>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -79,6 +84,50 @@ TEST_F(FavoritesFrameTest, LinksToolbarAndBarOpenPagesAndAddKeepsTheActivePage)
     ASSERT_TRUE(frame->ActivePage(&address, &caption));
     EXPECT_EQ(address, server.url("/fav"));
     EXPECT_EQ(caption, "Fav");
+}
+
+TEST_F(FavoritesFrameTest, FavoritesBarOpensAtItsDesignWidthWhicheverWayItIsShown)
+{
+    writeShortcut("Fav Page.url", server.url("/fav"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QWidget* bar = frame->FavoritesBar1();
+    auto* splitter = qobject_cast<QSplitter*>(bar->parentWidget());
+    ASSERT_TRUE(splitter);
+    const int design = Twips::toPixelsX(FavoritesBar::DesignWidthTwips, bar);
+    ASSERT_GT(design, 0);
+
+    QToolButton* button = nullptr;
+    for (QToolBar* tb : frame->findChildren<QToolBar*>())
+        if (auto* b = qobject_cast<QToolButton*>(tb->widgetForAction(frame->menu().btnFavorites)))
+            button = b;
+    ASSERT_TRUE(button);
+
+    const struct {
+        const char* way;
+        std::function<void()> show;
+    } ways[] = {
+        {"F4", [&] { QTest::keyClick(frame, Qt::Key_F4); }},
+        {"the Favorites button", [&] { QTest::mouseClick(button, Qt::LeftButton); }},
+        {"Favorites > Show Favorites", [&] { frame->menu().mnuFavoritesShow->trigger(); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.show();
+        ASSERT_TRUE(frame->menu().mnuFavoritesShow->isChecked());
+        ASSERT_TRUE(waitFor([&] { return bar->isVisible(); }));
+        // Once the splitter has laid its children out.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->width(), design);
+        EXPECT_EQ(splitter->sizes().at(splitter->indexOf(bar)), design);
+        // Whatever width the user drags it to, it opens at the design width again.
+        QList<int> sizes = splitter->sizes();
+        sizes[splitter->indexOf(bar)] += 150;
+        splitter->setSizes(sizes);
+        frame->menu().mnuFavoritesShow->trigger();
+        ASSERT_FALSE(bar->isVisible());
+    }
 }
 
 } // namespace
