@@ -12,8 +12,8 @@
 //   colouring, the editor's document built and laid out, the window shown), on an
 //   ordinary page, a page of nothing but "<" (one line) and a page that opens a
 //   comment at the top and never closes it (one line), each at 1, 2, 4 and 8 MB;
-//   a table with the time per size, the ratio to the size before (2.0 is linear) and
-//   the time per MB. With --engine the page is loaded into the web engine first and
+//   a table with the time per size, the processor time (the steadier figure on a
+//   shared machine), its ratio to the size before (2.0 is linear) and per MB. With --engine the page is loaded into the web engine first and
 //   the time runs from asking the engine for its source to the viewer shown.
 
 #include "engine/EngineDrawing.h"
@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <unistd.h>
 
@@ -418,9 +419,17 @@ long peakRssKb()
 // coloured and laid out), and how often a 10 ms timer of the program fired meanwhile.
 struct Run {
     double ms = 0;
+    double cpuMs = 0; // processor time of the whole process, worker threads included
     int ticks = 0;
     bool shown = false;
 };
+
+double cpuMsNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 Run showViewer(const QString& text)
 {
@@ -430,8 +439,10 @@ Run showViewer(const QString& text)
     tick.start(10);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuMsNow();
     QPointer<frmSource> viewer = frmSource::ShowSource(text);
     run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.cpuMs = cpuMsNow() - cpu;
     run.shown = viewer && viewer->txtHTML1->Text().size() >= text.size() / 2;
     frmSource::CloseAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -463,10 +474,12 @@ Run showFromEngine(const QString& text, const QTemporaryDir& dir)
     tick.start(10);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuMsNow();
     QEventLoop done;
     browser.DocumentSource([&](const QString& source) {
         QPointer<frmSource> viewer = frmSource::ShowSource(source);
         run.ms = double(timer.nsecsElapsed()) / 1e6;
+        run.cpuMs = cpuMsNow() - cpu;
         run.shown = viewer && !viewer->txtHTML1->Text().isEmpty();
         done.quit();
     });
@@ -484,18 +497,19 @@ int viewerTable(const QList<int>& sizesMb, bool engine)
         dir.emplace();
     std::printf("%s\n", engine ? "View > Document HTML: engine's source -> viewer shown"
                                 : "frmSource::ShowSource: viewer shown, coloured, laid out");
-    std::printf("| page | MB | chars | ms | ratio to size before | ms per MB | 10 ms ticks meanwhile |\n"
-                "|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| page | MB | chars | ms | CPU ms | CPU ratio to size before | CPU ms per MB | 10 ms ticks meanwhile |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const TableShape& shape : kTableShapes) {
         double previous = 0;
         for (int mb : sizesMb) {
             const QString text = shape.make(mb * 1024 * 1024);
             const Run run = engine ? showFromEngine(text, *dir) : showViewer(text);
-            const QString ratio = previous > 0 ? QString::number(run.ms / previous, 'f', 2) : QStringLiteral("-");
-            std::printf("| %s | %d | %lld | %.0f%s | %s | %.0f | %d |\n", shape.name, mb, (long long)text.size(),
-                        run.ms, run.shown ? "" : " (not shown)", qPrintable(ratio), run.ms / mb, run.ticks);
+            const QString ratio = previous > 0 ? QString::number(run.cpuMs / previous, 'f', 2) : QStringLiteral("-");
+            std::printf("| %s | %d | %lld | %.0f%s | %.0f | %s | %.0f | %d |\n", shape.name, mb, (long long)text.size(),
+                        run.ms, run.shown ? "" : " (not shown)", run.cpuMs, qPrintable(ratio), run.cpuMs / mb,
+                        run.ticks);
             std::fflush(stdout);
-            previous = run.ms;
+            previous = run.cpuMs;
         }
     }
     std::printf("peak resident memory: %ld MB\n", peakRssKb() / 1024);

@@ -586,10 +586,13 @@ void txtHTML::layOutInSteps()
     QTextDocument* doc = m_edit->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     const int total = std::max(doc->characterCount(), 1);
+    // Each request may walk the blocks laid out before it: a few dozen requests keep
+    // that walk linear in all, and each piece short enough for the events in between.
+    const int step = std::max(64 * 1024, total / 64);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const QTextBlock target = doc->findBlock(block.position() + 32 * 1024);
+        const QTextBlock target = doc->findBlock(block.position() + step);
         block = target.isValid() ? target : doc->lastBlock();
         layout->blockBoundingRect(block);
         if (sinceEvents.elapsed() >= kStepMs) {
