@@ -6,18 +6,41 @@
 //
 //   bench_sourceview --write-pages=DIR   writes the four pages as DIR/<name>.html
 //   (bench/sourceview-vs-pygments.sh uses it to feed pygmentize the same files).
+//
+//   bench_sourceview --viewer-table [--sizes=1,2,4,8] [--engine]
+//   the whole viewer, as View > Document HTML opens it (frmSource::ShowSource: the
+//   colouring, the editor's document built and laid out, the window shown), on an
+//   ordinary page, a page of nothing but "<" (one line) and a page that opens a
+//   comment at the top and never closes it (one line), each at 1, 2, 4 and 8 MB;
+//   a table with the time per size, the processor time (the steadier figure on a
+//   shared machine), its ratio to the size before (2.0 is linear) and per MB. With --engine the page is loaded into the web engine first and
+//   the time runs from asking the engine for its source to the viewer shown.
 
+#include "engine/EngineDrawing.h"
+#include "engine/WebBrowser.h"
+#include "pageservices/ScriptDialogs.h"
 #include "sourceview/HtmlColorizer.h"
+#include "sourceview/frmSource.h"
 #include "sourceview/txtHTML.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -347,6 +370,152 @@ void pageArgs(benchmark::internal::Benchmark* b)
         b->Arg(i);
 }
 
+// --- the whole viewer at growing sizes ----------------------------------------------
+
+QString ordinaryOfSize(int size)
+{
+    return PageWriter(1901).page(size).left(size);
+}
+
+QString lessSigns(int size)
+{
+    return QString(size, QLatin1Char('<'));
+}
+
+QString unclosedComment(int size)
+{
+    // One line: text, tags and "--" inside a comment that never ends.
+    QString page = QStringLiteral("<!-- ");
+    page.reserve(size + 64);
+    const QString unit = QStringLiteral("old copy <b class=\"x\">kept</b> -- here ");
+    while (page.size() < size)
+        page += unit;
+    page.truncate(size);
+    return page;
+}
+
+struct TableShape {
+    const char* name;
+    QString (*make)(int size);
+};
+const TableShape kTableShapes[] = {
+    {"ordinary page", ordinaryOfSize},
+    {"\"<\" only, one line", lessSigns},
+    {"unclosed comment, one line", unclosedComment},
+};
+
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// The viewer opened on text; ms until ShowSource returns (the window shown, the text
+// coloured and laid out), and how often a 10 ms timer of the program fired meanwhile.
+struct Run {
+    double ms = 0;
+    double cpuMs = 0; // processor time of the whole process, worker threads included
+    int ticks = 0;
+    bool shown = false;
+};
+
+double cpuMsNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Run showViewer(const QString& text)
+{
+    Run run;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++run.ticks; });
+    tick.start(10);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuMsNow();
+    QPointer<frmSource> viewer = frmSource::ShowSource(text);
+    run.ms = double(timer.nsecsElapsed()) / 1e6;
+    run.cpuMs = cpuMsNow() - cpu;
+    run.shown = viewer && viewer->txtHTML1->Text().size() >= text.size() / 2;
+    frmSource::CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return run;
+}
+
+// The same page loaded into the engine first; ms from asking for the page's source
+// to the viewer shown.
+Run showFromEngine(const QString& text, const QTemporaryDir& dir)
+{
+    Run run;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return run;
+    file.write(text.toUtf8());
+    file.close();
+    WebBrowser browser;
+    browser.resize(800, 600);
+    browser.show();
+    QEventLoop loaded;
+    QObject::connect(&browser, &QWebEngineView::loadFinished, &loaded, &QEventLoop::quit);
+    browser.Navigate(QUrl::fromLocalFile(path).toString());
+    QTimer::singleShot(300000, &loaded, &QEventLoop::quit);
+    loaded.exec();
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++run.ticks; });
+    tick.start(10);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuMsNow();
+    QEventLoop done;
+    browser.DocumentSource([&](const QString& source) {
+        QPointer<frmSource> viewer = frmSource::ShowSource(source);
+        run.ms = double(timer.nsecsElapsed()) / 1e6;
+        run.cpuMs = cpuMsNow() - cpu;
+        run.shown = viewer && !viewer->txtHTML1->Text().isEmpty();
+        done.quit();
+    });
+    done.exec();
+    frmSource::CloseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return run;
+}
+
+int viewerTable(const QList<int>& sizesMb, bool engine)
+{
+    std::optional<QTemporaryDir> dir;
+    if (engine)
+        dir.emplace();
+    std::printf("%s\n", engine ? "View > Document HTML: engine's source -> viewer shown"
+                                : "frmSource::ShowSource: viewer shown, coloured, laid out");
+    std::printf("| page | MB | chars | ms | CPU ms | CPU ratio to size before | CPU ms per MB | 10 ms ticks meanwhile |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const TableShape& shape : kTableShapes) {
+        double previous = 0;
+        for (int mb : sizesMb) {
+            const QString text = shape.make(mb * 1024 * 1024);
+            const Run run = engine ? showFromEngine(text, *dir) : showViewer(text);
+            const QString ratio = previous > 0 ? QString::number(run.cpuMs / previous, 'f', 2) : QStringLiteral("-");
+            std::printf("| %s | %d | %lld | %.0f%s | %.0f | %s | %.0f | %d |\n", shape.name, mb, (long long)text.size(),
+                        run.ms, run.shown ? "" : " (not shown)", run.cpuMs, qPrintable(ratio), run.cpuMs / mb,
+                        run.ticks);
+            std::fflush(stdout);
+            previous = run.cpuMs;
+        }
+    }
+    std::printf("peak resident memory: %ld MB\n", peakRssKb() / 1024);
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_HighlightAll)->Apply(pageArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -357,7 +526,31 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The engine as the program starts it (for --engine): its renderer cannot use
+    // its sandbox as root, and no graphics card is assumed.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
+    ScriptDialogs::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    EngineDrawing::choose();
+    bool table = false, engine = false;
+    QList<int> sizes = {1, 2, 4, 8};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--viewer-table") == 0)
+            table = true;
+        else if (std::strcmp(argv[i], "--engine") == 0)
+            engine = true;
+        else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
+            sizes.clear();
+            for (const QString& n : QString::fromLatin1(argv[i] + 8).split(QLatin1Char(',')))
+                sizes << n.toInt();
+        }
+    }
+    if (table)
+        return viewerTable(sizes, engine);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--write-pages=", 14) == 0) {
             const QDir dir(QString::fromLocal8Bit(argv[i] + 14));

@@ -146,8 +146,17 @@ frmMain::frmMain(QWidget* parent)
         if (!active)
             return;
         WebBrowser* browser = active->brwWebBrowser();
-        if (browser->Busy() || browser->LocationURL().isEmpty()) {
+        if (browser->LocationURL().isEmpty()) {
             Sound::beep();
+            return;
+        }
+        if (browser->Busy()) {
+            // A page of many megabytes can go on loading for minutes: a bare beep left
+            // the user guessing why its source never came.
+            MessageBox::show(this,
+                             GetLangText("frmMain", "msgSourceWhileLoading",
+                                         "The page is still loading. Its source can be shown once it has loaded."),
+                             MessageBox::Buttons::OK, MessageBox::Icon::Information);
             return;
         }
         browser->DocumentSource([](const QString& text) { frmSource::ShowSource(text); });

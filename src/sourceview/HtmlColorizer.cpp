@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QStringView>
 
-#include <vector>
 
 namespace HtmlColorizer {
 
@@ -70,6 +69,28 @@ private:
     QChar m_ch;
     int m_asked = -1;
     int m_found = -1;
+};
+
+// The last occurrence of one character before a position, for positions that only
+// grow: the text is read once, front to back, however many times it is asked.
+class LastBefore
+{
+public:
+    LastBefore(const QString& text, QChar ch) : m_text(text), m_ch(ch) {}
+    int at(int pos)
+    {
+        for (; m_scanned < pos; ++m_scanned) {
+            if (m_text[m_scanned] == m_ch)
+                m_last = m_scanned;
+        }
+        return m_last;
+    }
+
+private:
+    const QString& m_text;
+    QChar m_ch;
+    int m_scanned = 0;
+    int m_last = -1;
 };
 
 // True when the space at i ends a control word ("\cf0 "): the letters and number
@@ -335,29 +356,28 @@ QList<Match> BetweenTags(const QString& text)
     // greedy run gives back from the right), and the match ends at the last "<"
     // before the first ">" after that "=". When that fails, an earlier "=" fails too:
     // it sees the same "<" characters or a ">" before them.
+    // Every position asked about below only grows from one match attempt to the next
+    // (each follows from the one before it), so each finder walks the text once and
+    // no table the size of the text is needed: a 50 MB page would need 800 MB of them.
     const int n = int(text.size());
     QList<Match> found;
-    std::vector<int> nextLess(n + 1, -1), nextGreater(n + 1, -1), lastEqual(n + 1, -1), lastLess(n + 1, -1);
-    for (int i = n - 1; i >= 0; --i) {
-        nextLess[i] = text[i] == QLatin1Char('<') ? i : nextLess[i + 1];
-        nextGreater[i] = text[i] == QLatin1Char('>') ? i : nextGreater[i + 1];
-    }
-    for (int i = 1; i <= n; ++i) {
-        lastEqual[i] = text[i - 1] == QLatin1Char('=') ? i - 1 : lastEqual[i - 1];
-        lastLess[i] = text[i - 1] == QLatin1Char('<') ? i - 1 : lastLess[i - 1];
-    }
+    NextOf openAt(text, QLatin1Char('>'));
+    NextOf lessAt(text, QLatin1Char('<'));
+    NextOf greaterAt(text, QLatin1Char('>'));
+    LastBefore equalBefore(text, QLatin1Char('='));
+    LastBefore lessBefore(text, QLatin1Char('<'));
     int from = 0;
     while (from < n) {
-        const int open = nextGreater[from];
+        const int open = openAt.from(from);
         if (open < 0)
             break;
-        const int less = nextLess[open + 1];
+        const int less = lessAt.from(open + 1);
         if (less < 0)
             break; // no later ">" has a "<" after it either
-        const int eq = lastEqual[less];
+        const int eq = equalBefore.at(less);
         if (eq > open) {
-            const int greater = nextGreater[eq + 1];
-            const int end = lastLess[greater < 0 ? n : greater];
+            const int greater = greaterAt.from(eq + 1);
+            const int end = lessBefore.at(greater < 0 ? n : greater);
             if (end > eq) {
                 found.append({open, end + 1 - open});
                 from = end + 1;

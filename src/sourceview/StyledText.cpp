@@ -79,17 +79,26 @@ void StyledText::toDocument(QTextDocument& document) const
     document.clear();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
+    insertRuns(cursor, 0, size());
+    cursor.endEditBlock();
+}
+
+int StyledText::insertRuns(QTextCursor& cursor, int from, int limit) const
+{
     const int n = size();
-    int runStart = 0;
-    for (int i = 1; i <= n; ++i) {
+    const int stopAfter = from + std::max(limit, 1);
+    int runStart = std::max(from, 0);
+    for (int i = runStart + 1; i <= n; ++i) {
         if (i < n && m_colors[i] == m_colors[runStart])
             continue;
         QTextCharFormat format;
         const QColor& color = m_palette.at(m_colors[runStart]);
         if (color.isValid())
             format.setForeground(color);
-        cursor.insertText(m_text.mid(runStart, i - runStart), format);
+        cursor.insertText(QStringView(m_text).mid(runStart, i - runStart).toString(), format);
         runStart = i;
+        if (i >= stopAfter)
+            break;
     }
-    cursor.endEditBlock();
+    return std::min(runStart, n);
 }

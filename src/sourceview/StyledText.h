@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class QTextCursor;
 class QTextDocument;
 
 class StyledText
@@ -35,6 +36,10 @@ public:
     static StyledText fromDocument(const QTextDocument& document, int from, int to);
     // Replaces the document's whole content; each run of one colour is one fragment.
     void toDocument(QTextDocument& document) const;
+    // Inserts the runs that start at or after from, at the cursor, and stops at the
+    // first run boundary at least limit characters further on; returns where it
+    // stopped (size() when done). Long texts go into a document piece by piece this way.
+    int insertRuns(QTextCursor& cursor, int from, int limit) const;
 
 private:
     QString m_text;

@@ -7,6 +7,7 @@
 #include "sourceview/txtHTML.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
@@ -85,6 +86,12 @@ frmSource::frmSource(QWidget* parent)
         about->show();
     });
     connect(txtHTML1, &txtHTML::RightClick, this, [this] { mnuEdit->popup(QCursor::pos()); });
+    connect(txtHTML1, &txtHTML::Busy, this, &frmSource::showWork);
+    connect(txtHTML1, &txtHTML::Progress, this, [this](int percent) {
+        setWindowTitle(m_caption + QStringLiteral(" - ")
+                       + GetLangText(kSection, QStringLiteral("Working"), QStringLiteral("Colouring the source: %1%"))
+                             .replace(QStringLiteral("%1"), QString::number(percent)));
+    });
 
     openViewers().append(this);
 }
@@ -96,7 +103,8 @@ frmSource::~frmSource()
 
 void frmSource::applyLanguage()
 {
-    setWindowTitle(GetLangText(kSection, QStringLiteral("Caption"), windowTitle()));
+    m_caption = GetLangText(kSection, QStringLiteral("Caption"), windowTitle());
+    setWindowTitle(m_caption);
     for (QMenu* menu : {mnuFile, mnuEdit, mnuHelp}) {
         menu->setTitle(GetLangText(kSection, menu->objectName(), menu->title()));
         for (QAction* action : menu->actions()) {
@@ -110,13 +118,45 @@ QPointer<frmSource> frmSource::ShowSource(const QString& text)
 {
     QPointer<frmSource> viewer = new frmSource;
     viewer->setAttribute(Qt::WA_DeleteOnClose);
-    viewer->txtHTML1->setText(text);
-    viewer->txtHTML1->setSelStart(0);
+    // Shown first, so that a long text's progress shows in the window while the
+    // colouring runs.
     viewer->show();
+    viewer->txtHTML1->setText(text);
+    // The events that ran during a long colouring may have closed the viewer.
+    if (!viewer || viewer->m_closeWhenDone)
+        return viewer;
+    viewer->txtHTML1->setSelStart(0);
     viewer->activateWindow();
     viewer->txtHTML1->setFocus();
     QCoreApplication::processEvents();
     return viewer;
+}
+
+void frmSource::showWork(bool busy)
+{
+    // While the editor is at work its text is about to be replaced: the menu items
+    // that read or change it wait, and closing waits until the work has stopped.
+    for (QAction* action : {mnuFileOpen, mnuFileSave, mnuEditUndo, mnuEditCut, mnuEditCopy, mnuEditPaste,
+                            mnuEditSelectAll})
+        action->setEnabled(!busy);
+    if (!busy) {
+        setWindowTitle(m_caption);
+        if (m_closeWhenDone)
+            close();
+    }
+}
+
+void frmSource::closeEvent(QCloseEvent* event)
+{
+    if (txtHTML1->isBusy()) {
+        // Deleting the window now would pull the editor from under the work still on
+        // the stack; the work stops at its next step and the window closes then.
+        m_closeWhenDone = true;
+        txtHTML1->cancelLongWork();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QList<frmSource*> frmSource::Viewers()

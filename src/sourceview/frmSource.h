@@ -11,6 +11,7 @@
 
 class CommonDialog;
 class QAction;
+class QCloseEvent;
 class QMenu;
 class txtHTML;
 
@@ -21,9 +22,11 @@ public:
     explicit frmSource(QWidget* parent = nullptr);
     ~frmSource() override;
 
-    // Opens a new viewer on text: colours it, shows its top, shows the window
-    // (not modal) with the focus and lets pending events run. The viewer deletes
-    // itself when closed; the returned pointer turns null then.
+    // Opens a new viewer on text: shows the window (not modal), colours the text,
+    // shows its top, gives the window the focus and lets pending events run. A long
+    // text is coloured with the program's events running meanwhile and the progress
+    // in the window's title. The viewer deletes itself when closed; the returned
+    // pointer turns null then.
     static QPointer<frmSource> ShowSource(const QString& text);
     // Every viewer now open.
     static QList<frmSource*> Viewers();
@@ -50,9 +53,15 @@ public:
     QMenu* mnuHelp;
     QAction* mnuHelpAbout;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     CommonDialog& Dialog();
     void applyLanguage();
+    void showWork(bool busy);
 
     std::unique_ptr<CommonDialog> m_dialog;
+    QString m_caption;
+    bool m_closeWhenDone = false;
 };

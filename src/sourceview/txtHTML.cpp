@@ -8,18 +8,27 @@
 #include "sourceview/RtfWriter.h"
 #include "sourceview/StyledText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QThread>
+
+#include <memory>
 
 using namespace HtmlColorizer;
 
@@ -64,6 +73,117 @@ private:
     int m_breaks = 0;
 };
 
+// Above this many characters the colouring runs on a worker thread and the result
+// goes into the control in steps with the event loop running in between. Below it
+// the whole colouring takes a few milliseconds and runs straight through.
+constexpr int kLongText = 256 * 1024;
+// How long the event loop may wait while the control is filled or laid out.
+constexpr qint64 kStepMs = 30;
+// A line longer than this is wrapped at the control's width, anywhere. Unwrapped,
+// every move of the caret, every scroll and every paint measures the whole line
+// again (seconds for a page of megabytes on one line, and widths beyond what the
+// text layout can count), and no one reads source scrolled sideways that far.
+constexpr int kLongLine = 32 * 1024;
+// The width such lines wrap at, in characters: a width of its own, so that resizing
+// the window or a scroll bar coming and going does not lay them out again.
+constexpr int kWrapColumns = 160;
+
+int longestLine(const QString& text)
+{
+    int longest = 0;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = text.size();
+        longest = std::max(longest, int(end - from));
+        from = end + 1;
+    }
+    return longest;
+}
+
+int documentPosition(const QTextDocument& doc, int plainPos)
+{
+    if (plainPos <= 0)
+        return 0;
+    // Block k starts at plain position (its document position + k): each earlier
+    // line break is one character longer in the plain text.
+    int lo = 0, hi = doc.blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (doc.findBlockByNumber(mid).position() + mid <= plainPos)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return std::min(plainPos - lo, doc.characterCount() - 1);
+}
+
+QString plainTextOf(const QTextDocument& doc)
+{
+    return toCrLf(doc.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+}
+
+// What the batch colouring makes of a range: the whole document's text and colours
+// rebuilt, and the range left selected (plain positions).
+struct Colouring {
+    StyledText rebuilt;
+    int lastStart = 0;
+    int lastLength = 0;
+    int longestLine = 0;
+};
+
+// The colouring from the RTF around the range and the range's plain text on: no
+// document is touched, so it can run on any thread.
+Colouring colour(const QString& before, const QString& selected, const QString& after, int s, int n, int from,
+                 int to, int documentEnd)
+{
+    Colouring result;
+    StyledText& rebuilt = result.rebuilt;
+    rebuilt = RtfReader::parse(DocumentRtf(before, selected, after));
+    // The tail's two "\par" close the document: they stand for the control's own
+    // final paragraph mark, not for text. Read as line breaks they would add empty
+    // lines at the end on every colouring.
+    int extra = rebuilt.size() - documentEnd;
+    while (extra-- > 0 && rebuilt.size() > 0 && rebuilt.text().back() == QLatin1Char('\n'))
+        rebuilt.chop(1);
+
+    // The selection's text as rebuilt, and the two passes on it.
+    const QString t = toCrLf(rebuilt.text().mid(from, to - from));
+    BreakCounter breaks(t);
+    result.lastStart = s;
+    result.lastLength = n;
+    for (const Match& m : BetweenTags(t)) {
+        const int a = from + breaks.toDocument(m.FirstIndex + 1);
+        const int b = from + breaks.toDocument(m.FirstIndex + m.Length - 1);
+        rebuilt.setColor(a, b - a, txtHTML::RoleColor(TextColor));
+        result.lastStart = s + m.FirstIndex + 1;
+        result.lastLength = m.Length - 2;
+    }
+    BreakCounter commentBreaks(t);
+    for (const Match& m : Comments(t)) {
+        const int a = from + commentBreaks.toDocument(m.FirstIndex);
+        const int b = from + commentBreaks.toDocument(m.FirstIndex + m.Length);
+        rebuilt.setColor(a, b - a, txtHTML::RoleColor(CommentColor));
+        result.lastStart = s + m.FirstIndex;
+        result.lastLength = m.Length;
+    }
+    result.longestLine = longestLine(rebuilt.text());
+    return result;
+}
+
+// Runs work on a thread of its own while this thread's event loop goes on.
+void runAside(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    // The loop also ends when the program is quitting; the work is finished anyway,
+    // since what it produces is used below.
+    loop.exec();
+    thread->wait();
+}
+
 } // namespace
 
 txtHTML::txtHTML(QWidget* parent)
@@ -107,6 +227,8 @@ txtHTML::txtHTML(QWidget* parent)
     };
     m_edit->onTextDrop = [this](const QString& text) { replaceSelection(text); };
     connect(m_edit, &QTextEdit::textChanged, this, &txtHTML::Change);
+    m_edit->installEventFilter(this);
+    m_edit->viewport()->installEventFilter(this);
 }
 
 txtHTML::~txtHTML() = default;
@@ -123,24 +245,37 @@ void txtHTML::resizeEvent(QResizeEvent* event)
     m_edit->setGeometry(rect());
 }
 
+bool txtHTML::eventFilter(QObject* watched, QEvent* event)
+{
+    // While long work fills the control, what the user types or drops would go into a
+    // document that is about to be replaced: the editor takes no input until then.
+    if (m_busy) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 // --- positions -------------------------------------------------------------------
 
 int txtHTML::toDocument(int plainPos) const
 {
-    const QTextDocument* doc = m_edit->document();
-    if (plainPos <= 0)
-        return 0;
-    // Block k starts at plain position (its document position + k): each earlier
-    // line break is one character longer in the plain text.
-    int lo = 0, hi = doc->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (doc->findBlockByNumber(mid).position() + mid <= plainPos)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return std::min(plainPos - lo, doc->characterCount() - 1);
+    return documentPosition(*m_edit->document(), plainPos);
 }
 
 int txtHTML::toPlain(int documentPos) const
@@ -150,7 +285,7 @@ int txtHTML::toPlain(int documentPos) const
 
 QString txtHTML::plainText() const
 {
-    return toCrLf(m_edit->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    return plainTextOf(*m_edit->document());
 }
 
 void txtHTML::select(int start, int length)
@@ -180,9 +315,22 @@ QString txtHTML::Text() const
 
 void txtHTML::setText(const QString& text)
 {
+    if (m_busy)
+        return;
+    const QString breaks = toDocumentBreaks(text);
+    if (breaks.size() > kLongText) {
+        // A document of its own holds the new text until it is coloured: in the control
+        // it would be laid out once uncoloured and once more coloured, in one piece.
+        // Colouring it whole is HighlightAll on it.
+        QTextDocument plain;
+        plain.setPlainText(breaks);
+        colorRange(plain, 0, int(plainTextOf(plain).size()));
+        setSelStart(int(plainText().size()));
+        return;
+    }
     // The document's own setPlainText: the edit control's would give the new text the
     // colour the caret had.
-    m_edit->document()->setPlainText(toDocumentBreaks(text));
+    m_edit->document()->setPlainText(breaks);
     m_edit->setCurrentCharFormat(QTextCharFormat());
     HighlightAll();
 }
@@ -326,52 +474,144 @@ QString txtHTML::ReplaceText(const QString& patrn, const QString& replStr, const
 
 void txtHTML::ColorHTML()
 {
-    const int s = SelStart();
-    const int n = SelLength();
+    if (m_busy)
+        return;
+    colorRange(*m_edit->document(), SelStart(), SelLength());
+}
+
+void txtHTML::colorRange(const QTextDocument& source, int s, int n)
+{
     if (n < 1)
         return;
+    const int documentEnd = source.characterCount() - 1;
+    const int from = documentPosition(source, s);
+    const int to = documentPosition(source, s + n);
+
+    const QString before = RtfWriter::rangeRtf(source, 0, from);
+    const QString after = RtfWriter::rangeRtf(source, to, documentEnd);
+    const QString selected = plainTextOf(source).mid(s, n);
+
+    Colouring result;
+    if (documentEnd <= kLongText) {
+        result = colour(before, selected, after, s, n, from, to, documentEnd);
+        wrapFor(result.longestLine);
+        // Setting the whole document is not an edit the user can undo, as with any
+        // control whose whole content is replaced.
+        QTextDocument* doc = m_edit->document();
+        doc->setUndoRedoEnabled(false);
+        result.rebuilt.toDocument(*doc);
+        doc->setUndoRedoEnabled(true);
+    } else {
+        m_busy = true;
+        m_cancel = false;
+        m_progress = -1;
+        emit Busy(true);
+        reportProgress(0);
+        runAside([&] { result = colour(before, selected, after, s, n, from, to, documentEnd); });
+        reportProgress(40);
+        wrapFor(result.longestLine);
+        const bool done = !m_cancel && installInSteps(result.rebuilt);
+        m_busy = false;
+        emit Busy(false);
+        if (!done)
+            return;
+    }
+    select(result.lastStart, result.lastLength);
+}
+
+void txtHTML::wrapFor(int longestLine)
+{
+    if (longestLine > kLongLine) {
+        m_edit->setWordWrapMode(QTextOption::WrapAnywhere);
+        m_edit->setLineWrapColumnOrWidth(QFontMetrics(m_edit->font()).horizontalAdvance(QLatin1Char('x')) * kWrapColumns);
+        m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    } else {
+        m_edit->setLineWrapMode(QTextEdit::NoWrap);
+    }
+}
+
+bool txtHTML::installInSteps(const StyledText& rebuilt)
+{
+    // The new document is filled while no view shows it, so nothing is laid out for
+    // each piece; it replaces the control's document when complete. Like the control's
+    // own content replaced whole, it starts with nothing to undo.
+    QTextDocument* current = m_edit->document();
+    auto* fresh = new QTextDocument(m_edit);
+    fresh->setDefaultFont(current->defaultFont());
+    fresh->setDefaultTextOption(current->defaultTextOption());
+    fresh->setDocumentMargin(current->documentMargin());
+    fresh->setUndoRedoEnabled(false);
+    QTextCursor cursor(fresh);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const int total = std::max(rebuilt.size(), 1);
+    for (int done = 0; done < rebuilt.size();) {
+        cursor.beginEditBlock();
+        done = rebuilt.insertRuns(cursor, done, 64 * 1024);
+        cursor.endEditBlock();
+        if (sinceEvents.elapsed() >= kStepMs) {
+            reportProgress(40 + int(30LL * done / total));
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+            if (m_cancel) {
+                delete fresh;
+                return false;
+            }
+        }
+    }
+    fresh->setUndoRedoEnabled(true);
+    // A long line keeps what its layout measured: thrown away, as the layout does by
+    // default, the whole line is measured again for every caret move and every paint.
+    for (QTextBlock block = fresh->begin(); block.isValid(); block = block.next())
+        if (block.length() > kLongLine)
+            block.layout()->setCacheEnabled(true);
+    // No page size yet: the document is laid out once, when the control gives it its
+    // own, rather than once more when the control first asks for its layout.
+    fresh->setPageSize(QSizeF(0, 0));
+    QPointer<QTextDocument> old = current;
+    m_edit->setDocument(fresh);
+    // The control deletes a document it made itself; one it was given stays ours.
+    if (old)
+        old->deleteLater();
+    layOutInSteps();
+    return true;
+}
+
+void txtHTML::layOutInSteps()
+{
+    // Asking where a block lies lays the document out up to it; asked block by block
+    // further on, the layout is done in pieces with the event loop running between
+    // them, instead of all at once when the caret is first put at the end. A single
+    // line is laid out in one piece, however long.
     QTextDocument* doc = m_edit->document();
-    const int documentEnd = doc->characterCount() - 1;
-    const int from = toDocument(s);
-    const int to = toDocument(s + n);
-
-    const QString before = RtfWriter::rangeRtf(*doc, 0, from);
-    const QString after = RtfWriter::rangeRtf(*doc, to, documentEnd);
-    const QString selected = plainText().mid(s, n);
-    StyledText rebuilt = RtfReader::parse(DocumentRtf(before, selected, after));
-    // The tail's two "\par" close the document: they stand for the control's own
-    // final paragraph mark, not for text. Read as line breaks they would add empty
-    // lines at the end on every colouring.
-    int extra = rebuilt.size() - documentEnd;
-    while (extra-- > 0 && rebuilt.size() > 0 && rebuilt.text().back() == QLatin1Char('\n'))
-        rebuilt.chop(1);
-
-    // The selection's text as rebuilt, and the two passes on it.
-    const QString t = toCrLf(rebuilt.text().mid(from, to - from));
-    BreakCounter breaks(t);
-    int lastStart = s, lastLength = n;
-    for (const Match& m : BetweenTags(t)) {
-        const int a = from + breaks.toDocument(m.FirstIndex + 1);
-        const int b = from + breaks.toDocument(m.FirstIndex + m.Length - 1);
-        rebuilt.setColor(a, b - a, RoleColor(TextColor));
-        lastStart = s + m.FirstIndex + 1;
-        lastLength = m.Length - 2;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const int total = std::max(doc->characterCount(), 1);
+    // Each request may walk the blocks laid out before it: a few dozen requests keep
+    // that walk linear in all, and each piece short enough for the events in between.
+    const int step = std::max(64 * 1024, total / 64);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextBlock target = doc->findBlock(block.position() + step);
+        block = target.isValid() ? target : doc->lastBlock();
+        layout->blockBoundingRect(block);
+        if (sinceEvents.elapsed() >= kStepMs) {
+            reportProgress(70 + int(30LL * block.position() / total));
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+            if (m_cancel || doc != m_edit->document())
+                return;
+        }
     }
-    BreakCounter commentBreaks(t);
-    for (const Match& m : Comments(t)) {
-        const int a = from + commentBreaks.toDocument(m.FirstIndex);
-        const int b = from + commentBreaks.toDocument(m.FirstIndex + m.Length);
-        rebuilt.setColor(a, b - a, RoleColor(CommentColor));
-        lastStart = s + m.FirstIndex;
-        lastLength = m.Length;
-    }
+    reportProgress(100);
+}
 
-    // Setting the whole document is not an edit the user can undo, as with any
-    // control whose whole content is replaced.
-    doc->setUndoRedoEnabled(false);
-    rebuilt.toDocument(*doc);
-    doc->setUndoRedoEnabled(true);
-    select(lastStart, lastLength);
+void txtHTML::reportProgress(int percent)
+{
+    if (percent == m_progress)
+        return;
+    m_progress = percent;
+    emit Progress(percent);
 }
 
 void txtHTML::HighlightAll()

@@ -4,6 +4,11 @@
 // while typing. Its text is plain text with CR LF line breaks; positions and lengths
 // (SelStart, SelLength) count in characters of that text, a line break as two.
 // Formatting exists only as colour.
+//
+// A long text (a page of megabytes, or one line of a million characters) is coloured
+// on a worker thread and put into the control piece by piece, with the event loop
+// running in between: the frame and every other window go on answering, the control
+// reports Progress, and the editor takes no input until it is done (Busy).
 
 #include <QColor>
 #include <QString>
@@ -13,6 +18,8 @@
 class HtmlEdit;
 class QKeyEvent;
 class QTextCursor;
+class QTextDocument;
+class StyledText;
 
 class txtHTML : public QWidget
 {
@@ -60,19 +67,42 @@ public:
     // The edit control, for tests and for the window's focus.
     HtmlEdit* editControl() const { return m_edit; }
 
+    // True while a long text is being coloured and put into the control (the events
+    // of the program run meanwhile; the editor ignores input then).
+    bool isBusy() const { return m_busy; }
+    // Ends the long work early, leaving the text that was shown before it (the window
+    // is closing).
+    void cancelLongWork() { m_cancel = true; }
+
 signals:
     void RightClick();
     void LeftClick();
     void Change();
     void DropFile(const QString& FileName);
+    // Long work began (true) or ended (false).
+    void Busy(bool busy);
+    // How far long work has come, 0 to 100.
+    void Progress(int percent);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int toDocument(int plainPos) const;
     int toPlain(int documentPos) const;
     QString plainText() const;
+    // Batch colouring of the range s, n (plain positions) of source, which is the
+    // control's own document or one holding a new text; the result replaces the
+    // control's document.
+    void colorRange(const QTextDocument& source, int s, int n);
+    // Puts a long rebuilt text into a new document and the control, laid out, piece
+    // by piece; false when cancelled.
+    bool installInSteps(const StyledText& rebuilt);
+    void layOutInSteps();
+    // Source lines stay unwrapped unless one is too long to lay out as one line.
+    void wrapFor(int longestLine);
+    void reportProgress(int percent);
     void select(int start, int length);
     void replaceSelection(const QString& text);
     void setInsertionColor(int index);
@@ -81,4 +111,7 @@ private:
     void liveRelease(QKeyEvent* event);
 
     HtmlEdit* m_edit;
+    bool m_busy = false;
+    bool m_cancel = false;
+    int m_progress = -1;
 };

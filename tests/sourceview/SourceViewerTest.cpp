@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/Twips.h"
@@ -213,5 +215,107 @@ TEST_F(Viewer, EachViewerIsIndependentAndCloseAllClosesThem)
 
     frmSource::CloseAll();
     EXPECT_TRUE(waitUntil([&] { return third.isNull() && viewer.isNull(); }));
+    EXPECT_TRUE(frmSource::Viewers().isEmpty());
+}
+
+namespace {
+
+// A timer of the program that notes whether it fired while a viewer's editor did not
+// yet hold all of a text: proof that events ran while the viewer was at work.
+class TickDuringWork
+{
+public:
+    explicit TickDuringWork(qsizetype textSize)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, textSize] {
+            for (frmSource* v : frmSource::Viewers())
+                if (v->txtHTML1->editControl()->document()->characterCount() - 1 < textSize)
+                    m_fired = true;
+        });
+        m_timer.start(5);
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QTimer m_timer;
+    bool m_fired = false;
+};
+
+QString repeatedTo(const QString& head, const QString& unit, int size)
+{
+    QString text = head;
+    while (text.size() < size)
+        text += unit;
+    text.truncate(size);
+    return text;
+}
+
+} // namespace
+
+// Pages that once kept the viewer, and with it the whole program, busy for minutes:
+// one line of a million "<", and a comment of 5 MB that never closes, on one line.
+// The viewer shows them whole and coloured as a short page of the same pattern is,
+// and the program's events go on while it works.
+TEST(LongPages, ShowWholeAndColouredWhileTheProgramsEventsRun)
+{
+    struct Case {
+        const char* name;
+        QString head, unit;
+        int size;
+    };
+    const Case cases[] = {
+        {"a million <", QString(), QStringLiteral("<"), 1000000},
+        {"unclosed comment", QStringLiteral("<!-- "), QStringLiteral("old <b class=\"x\">kept</b> -- "),
+         5 * 1024 * 1024},
+    };
+    SoundRecorder sounds;
+    MessageBoxRecorder boxes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = repeatedTo(c.head, c.unit, c.size);
+        // The colours the short way, for the first units of the same pattern.
+        const QString shortText = repeatedTo(c.head, c.unit, int(c.head.size() + 4 * c.unit.size()));
+        QPointer<frmSource> small = frmSource::ShowSource(shortText);
+        const std::string shortColours = colours(*small->txtHTML1).substr(0, c.head.size() + 3 * c.unit.size());
+        small->close();
+
+        TickDuringWork ticks(text.size());
+        QPointer<frmSource> viewer = frmSource::ShowSource(text);
+        ASSERT_TRUE(viewer);
+        EXPECT_TRUE(ticks.fired());
+        EXPECT_FALSE(viewer->txtHTML1->isBusy());
+        EXPECT_TRUE(viewer->txtHTML1->Text() == text);
+        EXPECT_EQ(viewer->txtHTML1->SelStart(), 0);
+        const std::string longColours = colours(*viewer->txtHTML1);
+        EXPECT_EQ(longColours.size(), size_t(text.size()));
+        EXPECT_EQ(longColours.substr(0, shortColours.size()), shortColours);
+        EXPECT_EQ(longColours.find('?'), std::string::npos);
+
+        frmSource::CloseAll();
+        EXPECT_TRUE(waitUntil([] { return frmSource::Viewers().isEmpty(); }));
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(sounds.beeps(), 0);
+}
+
+// Closing a viewer while it is still at work (its close box, or Close All) ends the
+// work and closes it once the work has stopped.
+TEST(LongPages, ClosingWhileAtWorkClosesWhenTheWorkStops)
+{
+    const QString text = repeatedTo(QString(), QStringLiteral("<p class=\"a\">x</p>\r\n"), 4 * 1024 * 1024);
+    bool closedWhileBusy = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (frmSource* v : frmSource::Viewers())
+            if (v->txtHTML1->isBusy() && !closedWhileBusy) {
+                closedWhileBusy = true;
+                v->close();
+            }
+    });
+    closer.start(5);
+    QPointer<frmSource> viewer = frmSource::ShowSource(text);
+    closer.stop();
+    EXPECT_TRUE(closedWhileBusy);
+    EXPECT_TRUE(waitUntil([&] { return viewer.isNull(); }));
     EXPECT_TRUE(frmSource::Viewers().isEmpty());
 }
