@@ -2,15 +2,17 @@
 
 namespace {
 
-// The address without what nobody types: the scheme with its slashes, then "www.".
+// The address without the scheme and its slashes, which few people type.
 QStringView withoutScheme(QStringView address)
 {
     const qsizetype colon = address.indexOf(QLatin1String("://"));
-    if (colon > 0)
-        address = address.mid(colon + 3);
-    if (address.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
-        address = address.mid(4);
-    return address;
+    return colon > 0 ? address.mid(colon + 3) : address;
+}
+
+// And without a "www." in front as well, which fewer still type.
+QStringView withoutWww(QStringView address)
+{
+    return address.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? address.mid(4) : address;
 }
 
 // True when needle stands in hay at the start of a word: at its beginning or
@@ -36,7 +38,9 @@ int UrlSuggestionSource::matchRank(const QString& typed, const UrlSuggestion& su
     if (needle.isEmpty())
         return -1;
     const QStringView address(suggestion.address);
-    if (address.startsWith(needle, Qt::CaseInsensitive) || withoutScheme(address).startsWith(needle, Qt::CaseInsensitive))
+    const QStringView host = withoutScheme(address);
+    if (address.startsWith(needle, Qt::CaseInsensitive) || host.startsWith(needle, Qt::CaseInsensitive)
+        || withoutWww(host).startsWith(needle, Qt::CaseInsensitive))
         return 0;
     if (startsAWord(address, needle) || startsAWord(suggestion.title, needle))
         return 1;

@@ -164,6 +164,9 @@ QString brwURL::Text() const
 
 void brwURL::SetText(const QString& text)
 {
+    // The host puts another text in the box (a page's address): what was listed
+    // for the user's typing no longer belongs to it.
+    HideSuggestions();
     ++m_programmaticEdit;
     m_edit->setText(text);
     --m_programmaticEdit;
