@@ -14,6 +14,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+// Readable failure output for texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 class AddressBarFrameTest : public FrameTest
@@ -175,7 +181,7 @@ TEST_F(AddressBarFrameTest, WordsAreSearchedWithTheSearchBarsEngine)
                   + "\r\n[Data]\r\nSearchSelection=1\r\n").toUtf8());
     frmBrowser* w = visit({"/start"});
 
-    brwURL* bar = startTyping();
+    startTyping();
     type("harbour");
     press(Qt::Key_Return);
     ASSERT_TRUE(waitForTitle(w, "Found"));
