@@ -1,6 +1,8 @@
 #include "controls/brwURL.h"
 
+#include "controls/UrlInput.h"
 #include "controls/UrlKeyCodes.h"
+#include "controls/UrlSuggestionPopup.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
 
@@ -87,8 +89,11 @@ brwURL::brwURL(QWidget* parent)
     m_combo->setCompleter(nullptr);
 
     connect(m_edit, &QLineEdit::textEdited, this, [this] {
-        if (m_programmaticEdit == 0)
-            runCompletion();
+        if (m_programmaticEdit != 0)
+            return;
+        const QString typed = m_edit->text();
+        runCompletion();
+        refreshSuggestions(typed);
     });
     connect(m_combo, &QComboBox::activated, this, [this] {
         if (m_quietActivation == 0)
@@ -159,6 +164,9 @@ QString brwURL::Text() const
 
 void brwURL::SetText(const QString& text)
 {
+    // The host puts another text in the box (a page's address): what was listed
+    // for the user's typing no longer belongs to it.
+    HideSuggestions();
     ++m_programmaticEdit;
     m_edit->setText(text);
     --m_programmaticEdit;
@@ -214,8 +222,134 @@ void brwURL::applyEdit(const UrlEdit& edit)
 
 void brwURL::runCompletion()
 {
-    m_completer.textChanged(entries(), m_edit->text(), SelStart(),
-                            [this](const UrlEdit& edit) { applyEdit(edit); });
+    m_completion.reset();
+    const QString before = m_edit->text();
+    m_completer.textChanged(entries(), before, SelStart(), [this, &before](const UrlEdit& edit) {
+        applyEdit(edit);
+        m_completion = Completion{edit, before};
+    });
+}
+
+// ---- suggestions and Enter --------------------------------------------------
+
+void brwURL::setSuggestionSource(UrlSuggestionSource* source)
+{
+    m_source = source;
+    if (!m_source) {
+        HideSuggestions();
+        return;
+    }
+    if (!m_popup) {
+        m_popup = new UrlSuggestionPopup(this);
+        connect(m_popup, &UrlSuggestionPopup::chosen, this, &brwURL::chooseSuggestion);
+    }
+}
+
+bool brwURL::SuggestionsShown() const
+{
+    return m_popup && m_popup->isVisible();
+}
+
+void brwURL::HideSuggestions()
+{
+    if (m_popup && m_popup->isVisible())
+        m_popup->hide();
+}
+
+void brwURL::refreshSuggestions(const QString& typed)
+{
+    if (!m_source || !m_popup)
+        return;
+    if (typed.trimmed().isEmpty() || !m_combo->hasFocus()) {
+        HideSuggestions();
+        return;
+    }
+    QPointer<brwURL> alive(this);
+    const QList<UrlSuggestion> found = m_source->suggestions(typed, SuggestionLimit);
+    if (!alive)
+        return;
+    m_beforeSuggestions = UrlEdit{m_edit->text(), SelStart(), SelLength()};
+    // The frame moving or going to the background leaves a list floating where the
+    // box no longer is: it closes then (see eventFilter).
+    if (window() != this)
+        window()->installEventFilter(this);
+    m_popup->showSuggestions(found.mid(0, SuggestionLimit), this);
+}
+
+bool brwURL::suggestionKey(QKeyEvent* event)
+{
+    if (!SuggestionsShown())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (mods != Qt::NoModifier)
+            return false;
+        const int row = m_popup->step(event->key() == Qt::Key_Down ? 1 : -1);
+        // The box shows the row chosen, or again what the user had typed.
+        const QString address = m_popup->addressAt(row);
+        m_completion.reset();
+        applyEdit(row >= 0 ? UrlEdit{address, static_cast<int>(address.size()), 0} : m_beforeSuggestions);
+        event->accept();
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        // The key goes on to the hosts: Enter opens what the box holds (the row
+        // chosen stands in it), Escape goes back to the page's address.
+        HideSuggestions();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void brwURL::chooseSuggestion(int row)
+{
+    const QString address = m_popup ? m_popup->addressAt(row) : QString();
+    HideSuggestions();
+    if (address.isEmpty())
+        return;
+    m_completion.reset();
+    applyEdit(UrlEdit{address, static_cast<int>(address.size()), 0});
+    emit Click();
+}
+
+QString brwURL::EnteredAddress()
+{
+    HideSuggestions();
+    const QString text = m_edit->text();
+    const UrlEdit now{text, SelStart(), SelLength()};
+    if (!m_completion || m_completion->shown != now || now.selLength == 0
+        || now.selStart + now.selLength != text.size())
+        return text;
+    // The user's own text, or its "http://" form that the completion found, is an
+    // address of the list in its own right: the longer address that completion
+    // appended to it is only an offer.
+    const QStringList& list = entries();
+    const QString typed = m_completion->typed;
+    for (const QString& candidate : {typed, QStringLiteral("http://") + typed}) {
+        if (list.contains(candidate)) {
+            m_completion.reset();
+            applyEdit(UrlEdit{candidate, static_cast<int>(candidate.size()), 0});
+            return candidate;
+        }
+    }
+    return text;
+}
+
+void brwURL::RestoreText(const QString& address)
+{
+    HideSuggestions();
+    m_completion.reset();
+    applyEdit(UrlEdit{address, static_cast<int>(address.size()), 0});
+}
+
+bool brwURL::IsSearchText(const QString& text) const
+{
+    return UrlInput::isSearchText(text, entries());
 }
 
 // ---- list -----------------------------------------------------------------
@@ -358,6 +492,19 @@ void brwURL::SaveList(const QString& sINISection, const QString& INIFile, int lg
 
 bool brwURL::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != m_combo && watched == window() && SuggestionsShown()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Hide:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowStateChange:
+            HideSuggestions();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == m_combo) {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -368,6 +515,7 @@ bool brwURL::eventFilter(QObject* watched, QEvent* event)
             emit GotFocus();
             break;
         case QEvent::FocusOut: {
+            HideSuggestions();
             // Let the box take the focus loss first, then tidy the caret.
             QPointer<brwURL> alive(this);
             m_combo->event(event);
@@ -398,6 +546,8 @@ bool brwURL::keyPressed(QKeyEvent* event)
         event->accept(); // the host dealt with the key itself
         return true;
     }
+    if (suggestionKey(event))
+        return true;
 
     const int originalChar = UrlKeyCodes::characterCode(*event);
     if (originalChar == 0)

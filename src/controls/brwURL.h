@@ -14,6 +14,7 @@
 // reference back.
 
 #include "controls/UrlCompleter.h"
+#include "controls/UrlSuggestionSource.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
+class UrlSuggestionPopup;
 
 class brwURL : public QWidget
 {
@@ -78,11 +80,38 @@ public:
     // The inner box, for hosts that place or style it themselves.
     QComboBox* comboBox() const { return m_combo; }
 
+    // ---- suggestions and what Enter opens (the frame's address bar uses these;
+    // the search boxes leave them alone)
+
+    // How many suggestions the list under the box shows at most.
+    static constexpr int SuggestionLimit = 8;
+    // Where the suggestions come from; none (the default) shows no list. The
+    // source must outlive the control or be taken away first.
+    void setSuggestionSource(UrlSuggestionSource* source);
+    UrlSuggestionSource* suggestionSource() const { return m_source; }
+    // The list under the box; null until a source is set.
+    UrlSuggestionPopup* suggestionList() const { return m_popup; }
+    bool SuggestionsShown() const;
+    void HideSuggestions();
+
+    // What Enter opens: the text of the box, except where the user typed a known
+    // address in full and the completion merely appended a longer known one to
+    // it; then the typed address, and the appended part leaves the box. Closes
+    // the list of suggestions.
+    QString EnteredAddress();
+    // Puts address in the box as it stands, caret at its end, nothing selected and
+    // no completion run, and closes the list: Escape's way back to the page shown.
+    void RestoreText(const QString& address);
+    // True when Enter should search for text rather than open it (see UrlInput),
+    // with the hosts of this list as the known ones.
+    bool IsSearchText(const QString& text) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 signals:
-    // An entry of the list became the selected one (mouse, arrow keys, wheel).
+    // An entry of the list became the selected one (mouse, arrow keys, wheel), or
+    // a suggestion was clicked; the box then holds its address.
     void Click();
     // A key went down in the box, and again when it comes up. Shift is the sum of
     // 1 Shift, 2 Ctrl, 4 Alt.
@@ -113,6 +142,12 @@ private:
     const QStringList& entries() const;
     void removeAt(int index);
     void runCompletion();
+    // Lists the suggestions for what the user typed (the text before completion).
+    void refreshSuggestions(const QString& typed);
+    // Up, Down, Enter and Escape while the list of suggestions shows; true when
+    // the key was used up.
+    bool suggestionKey(QKeyEvent* event);
+    void chooseSuggestion(int row);
     void applyEdit(const UrlEdit& edit);
     bool keyPressed(QKeyEvent* event);
     bool keyReleased(QKeyEvent* event);
@@ -122,6 +157,18 @@ private:
     QComboBox* m_combo = nullptr;
     QLineEdit* m_edit = nullptr;
     UrlCompleter m_completer;
+    // The last completion and the text the user had before it, while the box
+    // still shows it: Enter looks at them to open a typed address as typed.
+    struct Completion {
+        UrlEdit shown;
+        QString typed;
+    };
+    std::optional<Completion> m_completion;
+    UrlSuggestionSource* m_source = nullptr;
+    UrlSuggestionPopup* m_popup = nullptr;
+    // The box as it stood when the suggestions were listed: moving back past the
+    // ends of the list shows it again.
+    UrlEdit m_beforeSuggestions;
     // The list entries in order, searched on every keystroke without going
     // through the item model; rebuilt when the model changes behind our back.
     mutable QStringList m_entries;

@@ -31,5 +31,7 @@ public:
     virtual CoolBar* CoolBar1() const = 0;
     virtual void SetCoolBarAtBottom(bool bottom) = 0;
     virtual QWidget* SearchBar1() const = 0;
+    // The search bar's chosen engine's address for term; empty without an engine.
+    virtual QString SearchAddress(const QString& term) = 0;
     virtual QWidget* FavoritesBar1() const = 0;
 };

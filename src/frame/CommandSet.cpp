@@ -454,8 +454,22 @@ void CommandSet::connectAddressBar()
     brwURL* bar = f->AddressBar();
     connect(bar, &brwURL::Click, this, [f, bar] { f->NavigateActive(bar->Text()); });
     connect(bar, &brwURL::KeyPress, this, [f, bar](int& keyAscii) {
-        if (keyAscii == 13)
-            f->NavigateActive(bar->Text());
+        if (keyAscii == 13) {
+            // Words rather than an address go to the search bar's engine; without
+            // one they are opened as typed, as they always were.
+            QString address = bar->EnteredAddress();
+            if (bar->IsSearchText(address)) {
+                const QString search = f->SearchAddress(address.trimmed());
+                if (!search.isEmpty())
+                    address = search;
+            }
+            f->NavigateActive(address);
+        } else if (keyAscii == 27) {
+            // Escape gives up what was typed: the box shows the page again.
+            frmBrowser* active = f->ActiveBrowser();
+            bar->RestoreText(active ? active->brwWebBrowser()->LocationURL() : QString());
+            keyAscii = 0;
+        }
     }, Qt::DirectConnection);
     connect(bar, &brwURL::GotFocus, this, [this] { m_addressBarFocused = true; });
     connect(bar, &brwURL::LostFocus, this, [this] { m_addressBarFocused = false; });

@@ -16,10 +16,14 @@
 #include "controls/CommonDialog.h"
 #include "dialogs/StartSound.h"
 #include "dialogs/frmSplash.h"
+#include "frame/AddressSuggestions.h"
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
 #include "platform/AccessibleNames.h"
 #include "platform/ProgramIcon.h"
+#include "controls/UrlListSuggestions.h"
+#include "controls/UrlSuggestionPopup.h"
+#include "favorites/FavoriteSuggestions.h"
 #include "favorites/FavoritesBar.h"
 #include "favorites/FavoritesExchange.h"
 #include "favorites/LinksToolbar.h"
@@ -238,6 +242,10 @@ frmMain::~frmMain()
     }
     m_coverTimer->stop();
     delete m_fileDialog;
+    // The address bar goes with the frame's widgets, after these members.
+    m_address->setSuggestionSource(nullptr);
+    delete m_suggestions;
+    delete m_listSuggestions;
     if (g_frame == this)
         g_frame = nullptr;
 }
@@ -310,6 +318,14 @@ void frmMain::buildToolbars()
 
     m_address = new brwURL;
     m_address->setObjectName(QStringLiteral("brwURL1"));
+    // Suggestions as the user types: the favourites first, then the addresses the
+    // bar remembers. The favourites are read at the first keystroke, not here.
+    m_favoriteSuggestions = new FavoriteSuggestions(QString(), this);
+    m_listSuggestions = new UrlListSuggestions(m_address);
+    m_suggestions = new AddressSuggestions;
+    m_suggestions->addSource(m_favoriteSuggestions);
+    m_suggestions->addSource(m_listSuggestions);
+    m_address->setSuggestionSource(m_suggestions);
 
     m_pctIcon = new QLabel;
     m_pctIcon->setObjectName(QStringLiteral("pctIcon"));
@@ -652,6 +668,11 @@ void frmMain::NavigateActive(const QString& address)
         NewBrowserWindow(address, 2);
 }
 
+QString frmMain::SearchAddress(const QString& term)
+{
+    return searchBar()->SearchAddress(term);
+}
+
 void frmMain::openAddress(const QString& address, bool newWindow)
 {
     if (newWindow)
@@ -919,6 +940,9 @@ void frmMain::ApplyLanguage()
         a->setToolTip(GetLangText("frmMain-Toolbar", a->objectName(), a->toolTip()));
     m_coolBar->setBandCaption(QStringLiteral("Address"),
                               GetLangText("frmMain", "lblAddress", m_coolBar->bandCaption(QStringLiteral("Address"))));
+    // What a screen reader calls the list of suggestions under the address box.
+    if (UrlSuggestionPopup* list = m_address->suggestionList())
+        list->setAccessibleName(GetLangText("frmMain", "lstSuggestions", "Suggestions"));
     if (m_searchBar)
         m_searchBar->LoadLang();
     if (m_favoritesBar)

@@ -15,7 +15,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class AddressSuggestions;
 class BandHost;
+class FavoriteSuggestions;
+class UrlListSuggestions;
 class brwURL;
 class PageLifecycle;
 class PageLoadQueue;
@@ -110,6 +113,10 @@ public:
     QToolBar* BrowserButtons() const { return m_tbBrowser; }
     // The side bars are made at their first use.
     QWidget* SearchBar1() const override { return searchBar(); }
+    QString SearchAddress(const QString& term) override;
+    // What the address bar suggests as the user types: the favourites and the
+    // addresses it remembers; the frame's other stores join it here.
+    AddressSuggestions* Suggestions() const { return m_suggestions; }
     QWidget* FavoritesBar1() const override { return favoritesBar(); }
     bool SideBarsMade() const { return m_searchBar || m_favoritesBar; }
     // The pages of the windows load a few at a time, the windows the user sees first.
@@ -176,6 +183,9 @@ private:
     QToolBar* m_tbLinks = nullptr;
     TabStrip* m_tabs = nullptr;
     brwURL* m_address = nullptr;
+    AddressSuggestions* m_suggestions = nullptr;
+    FavoriteSuggestions* m_favoriteSuggestions = nullptr;
+    UrlListSuggestions* m_listSuggestions = nullptr;
     QLabel* m_pctIcon = nullptr;
     mutable SearchBar* m_searchBar = nullptr;
     mutable FavoritesBar* m_favoritesBar = nullptr;

@@ -243,6 +243,23 @@ void SearchBar::runSearch()
     SearchEngineFile::writeDefaultSelection(m_file, index);
 }
 
+QString SearchBar::SearchAddress(const QString& term) const
+{
+    const QString file = m_loaded ? m_file : SearchEngineFile::path();
+    QString engine;
+    if (m_loaded) {
+        engine = cboSearchEngine->currentText();
+    } else {
+        const QStringList names = SearchEngineFile::names(file);
+        if (const auto n = SearchEngineFile::searchSelection(file); n && *n >= 0 && *n < names.size())
+            engine = names.at(*n);
+    }
+    if (engine.isEmpty())
+        return QString();
+    const QString urlTemplate = SearchEngineFile::url(file, engine);
+    return urlTemplate.isEmpty() ? QString() : SearchEngineFile::searchAddress(urlTemplate, term);
+}
+
 bool SearchBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lblClearSearches) {

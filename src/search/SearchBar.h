@@ -40,6 +40,14 @@ public:
     // left alone.
     void SaveRecentSearches();
 
+    // The search address that the engine chosen in the bar gives for term, built
+    // as the bar's own search builds it; empty when no engine is chosen or the
+    // chosen one has no address. Before the bar was first shown the engine it will
+    // then choose answers (the file's selection); nothing is loaded or written, so
+    // the bar's first show and its saving at program end stay as they were. The
+    // address bar searches through this.
+    QString SearchAddress(const QString& term) const;
+
     // True once the first show has loaded the engines, the selection and the terms.
     bool Loaded() const { return m_loaded; }
     // The engine list file the bar uses; empty until the first show.
