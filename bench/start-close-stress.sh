@@ -51,6 +51,12 @@ class H(http.server.BaseHTTPRequestHandler):
         with lock, open(sys.argv[2], "a") as log:
             log.write(self.path + "\n")
         body = b"<title>p</title><p>page " + self.path.encode() + b"</p>"
+        if self.path.startswith("/bar"):
+            # Asks for /shown once on screen, as a page the user reads would.
+            body += (b"<script>function later() { setTimeout(function () { fetch('/shown'); }, 300); }"
+                     b"if (document.visibilityState === 'visible') later(); else document.addEventListener("
+                     b"'visibilitychange', function f() { if (document.visibilityState === 'visible') {"
+                     b" later(); document.removeEventListener('visibilitychange', f); } });</script>")
         self.send_response(200)
         self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(body)))
@@ -173,9 +179,29 @@ if race sigterm-after-load; then
     done
 fi
 
+# Waits until the page asked for /shown (the frame is up and start-up through), or
+# the program ended, then $delay seconds more.
+shown_count() {
+    local c
+    c=$(grep -cx /shown "$work/requests" 2> /dev/null)
+    echo "${c:-0}"
+}
+act_shown() {
+    local before tenths=900
+    before=$(shown_count)
+    while [ "$(shown_count)" -le "$before" ] && [ "$tenths" -gt 0 ]; do
+        kill -0 "$pid" 2> /dev/null || { note="ended before its page showed"; return; }
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    [ "$tenths" -gt 0 ] || note="its page never showed"
+    sleep "$delay"
+}
+
 # The search bar was open at the last exit: it shows with the frame, and reads its
 # engines and recent terms (one of 10 MB) as it first shows, while the first page
-# loads. A crash comes by itself, before the signal.
+# loads (the long term takes seconds to read). A crash comes by itself, before the
+# signal, which comes once the page is on screen.
 if race searchbar-start; then
     engines=$work/SearchEngines.ini
     {
@@ -186,7 +212,7 @@ if race searchbar-start; then
         printf '\r\nItem2=third\r\n'
     } > "$engines"
     for n in $(seq "$runs"); do
-        ENGINES=$engines EXTRA=$'[View]\nSearchBar=True\n' run "searchbar-start" "$n" "$(spread 1.5 5.0 "$n")" "$base/bar$n"
+        ENGINES=$engines EXTRA=$'[View]\nSearchBar=True\n' ACT=act_shown run "searchbar-start" "$n" "$(spread 0 1.0 "$n")" "$base/bar$n"
     done
 fi
 
