@@ -237,6 +237,15 @@ frmMain::~frmMain()
         w->removeEventFilter(this);
         disconnect(w, nullptr, this, nullptr);
     }
+    // Nor from the window area: Qt deletes the frame's children only after this
+    // body, when the frame's members are gone, and the area activating another
+    // window as one goes would reach the frame's handlers (the load queue, the
+    // cover tables) through them. That happens when the frame is deleted as it
+    // closes, inside the event loop (File > Exit), rather than by EndProgram.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    // The pages go before the frame, as EndProgram has them go.
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        delete w;
     m_coverTimer->stop();
     delete m_fileDialog;
     if (g_frame == this)
