@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -410,7 +411,7 @@ bool brwURL::removeEqualEntry(const QString& item)
             removed = true;
             break;
         }
-        if (i == 0 || sinceEvents.elapsed() >= kScanSliceMs) {
+        if (m_loadingList == 0 && (i == 0 || sinceEvents.elapsed() >= kScanSliceMs)) {
             QCoreApplication::processEvents();
             if (!alive)
                 return false;
@@ -471,6 +472,15 @@ void brwURL::LoadList(const QString& sINISection, const QString& INIFile, int lg
 {
     const QString file = INIFile.isEmpty() ? defaultIniFile() : INIFile;
     QPointer<brwURL> alive(this);
+    // The list is loaded while its owner shows or starts (a side bar's first show
+    // runs inside the frame's own show, where Qt is still walking the frame's
+    // children): nothing else may run meanwhile. The few entries of a file need no
+    // breaks for the user's sake.
+    ++m_loadingList;
+    const auto loaded = qScopeGuard([&] {
+        if (alive)
+            --m_loadingList;
+    });
     for (int i = 0; i < lgCount; ++i) {
         const QString value = ReadINI(sINISection, QStringLiteral("Item%1").arg(i), QString(), file);
         if (value.isEmpty())

@@ -181,4 +181,6 @@ private:
     // Enter and leaving the box make the combo box select an entry equal to the
     // text; that is not the user choosing an entry, so no Click.
     int m_quietActivation = 0;
+    // LoadList is running: its duplicate scans let no pending events run.
+    int m_loadingList = 0;
 };

@@ -74,7 +74,8 @@ void PageLoadQueue::fill()
     m_waiting.removeIf([](const QPointer<WebBrowser>& b) { return !b || !b->NavigationPending(); });
     if (m_waiting.isEmpty() || running() >= m_limit)
         return;
-    QList<WebBrowser*> candidates;
+    // Guarded: starting a page tells its window, whose handlers may close windows.
+    QList<QPointer<WebBrowser>> candidates;
     if (m_order) {
         QSet<WebBrowser*> waiting;
         for (const QPointer<WebBrowser>& b : std::as_const(m_waiting))
@@ -84,15 +85,16 @@ void PageLoadQueue::fill()
                 candidates << b;
         for (const QPointer<WebBrowser>& b : std::as_const(m_waiting))
             if (waiting.contains(b.data()))
-                candidates << b.data();
+                candidates << b;
     } else {
-        for (const QPointer<WebBrowser>& b : std::as_const(m_waiting))
-            candidates << b.data();
+        candidates = m_waiting;
     }
-    for (WebBrowser* b : std::as_const(candidates)) {
-        if (running() >= m_limit || m_stopped)
+    const QPointer<PageLoadQueue> self(this);
+    for (const QPointer<WebBrowser>& b : std::as_const(candidates)) {
+        if (!self || running() >= m_limit || m_stopped)
             break;
-        start(b);
+        if (b)
+            start(b);
     }
 }
 
@@ -111,8 +113,14 @@ void PageLoadQueue::start(WebBrowser* browser)
     // control that turns out to be (the user may have typed another address).
     connect(browser->page(), &QWebEnginePage::loadFinished, timeout, [this, browser] { finish(browser); });
     timeout->start();
+    // The listeners and the window's handlers of the navigation may close the
+    // window (its slot is then given back by forget) or even the queue's owner.
+    const QPointer<WebBrowser> alive(browser);
+    const QPointer<PageLoadQueue> self(this);
     emit started(browser);
-    if (!browser->StartPendingNavigation())
+    if (!self || !alive)
+        return;
+    if (!browser->StartPendingNavigation() && self && alive)
         finish(browser); // cancelled before it started: nothing to wait for
 }
 

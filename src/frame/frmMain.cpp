@@ -44,6 +44,7 @@
 #include <QMimeData>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
@@ -57,6 +58,17 @@
 
 namespace {
 QPointer<frmMain> g_frame;
+
+// The windows of a list, each behind a guard: what a window command does to one
+// window may close others before the command reaches them.
+QList<QPointer<QMdiSubWindow>> guarded(const QList<QMdiSubWindow*>& windows)
+{
+    QList<QPointer<QMdiSubWindow>> list;
+    list.reserve(windows.size());
+    for (QMdiSubWindow* w : windows)
+        list << w;
+    return list;
+}
 
 } // namespace
 
@@ -240,6 +252,15 @@ frmMain::~frmMain()
         w->removeEventFilter(this);
         disconnect(w, nullptr, this, nullptr);
     }
+    // Nor from the window area: Qt deletes the frame's children only after this
+    // body, when the frame's members are gone, and the area activating another
+    // window as one goes would reach the frame's handlers (the load queue, the
+    // cover tables) through them. That happens when the frame is deleted as it
+    // closes, inside the event loop (File > Exit), rather than by EndProgram.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    // The pages go before the frame, as EndProgram has them go.
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        delete w;
     m_coverTimer->stop();
     delete m_fileDialog;
     // The address bar goes with the frame's widgets, after these members.
@@ -450,7 +471,12 @@ void frmMain::watchWindow(frmBrowser* window)
     });
     connect(window, &frmBrowser::Focused, this, &frmMain::followWindow);
     connect(window, &frmBrowser::AddressShown, m_address, &brwURL::SetText);
-    connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem);
+    // Queued: the visit is reported from inside the engine's own handling of the
+    // page, and adding it lets pending events run (the list is scanned for the
+    // same address in slices). A window command among those events (Close All,
+    // Exit) would delete the window, and the engine's page with it, under the
+    // engine's feet.
+    connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem, Qt::QueuedConnection);
     connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
 }
 
@@ -703,7 +729,9 @@ void frmMain::TabClick(const QString& key)
             break;
         }
     }
-    QCoreApplication::processEvents();
+    // No pending events here: this runs inside the tab button's click, and a close
+    // among them would take the button's action (and the layout that follows, the
+    // button) away while the click is still on its way through them.
 }
 
 void frmMain::CloseActive()
@@ -714,16 +742,23 @@ void frmMain::CloseActive()
 
 void frmMain::CloseAll()
 {
-    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+    // Each close activates another window, whose page may then start loading:
+    // windows are looked at through guards, one gone meanwhile is passed over.
+    for (const QPointer<QMdiSubWindow>& w : guarded(m_mdi->subWindowList())) {
+        if (!w)
+            continue;
         w->showMinimized();
-        w->close();
+        if (w)
+            w->close();
     }
     frmSource::CloseAll();
     // The program's other windows (source viewers, the splash, dialogs) go too.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const QPointer<QWidget> w(top);
         if (w != this && w->isVisible() && w->objectName().startsWith(QLatin1String("frm"))) {
             w->showMinimized();
-            w->close();
+            if (w)
+                w->close();
         }
     }
     QCoreApplication::processEvents();
@@ -851,7 +886,7 @@ void frmMain::tileWindows(Qt::Orientation direction)
 {
     // Tile Horizontal stacks the windows one below the other (each the full width),
     // Tile Vertical puts them side by side (each the full height).
-    QList<QMdiSubWindow*> windows;
+    QList<QPointer<QMdiSubWindow>> windows;
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         if (!w->isMinimized())
             windows << w;
@@ -861,6 +896,9 @@ void frmMain::tileWindows(Qt::Orientation direction)
     const bool stacked = direction == Qt::Vertical;
     const int share = (stacked ? area.height() : area.width()) / static_cast<int>(windows.size());
     for (int i = 0; i < windows.size(); ++i) {
+        // (A window's resize may let pending events run: one may have closed.)
+        if (!windows[i])
+            continue;
         windows[i]->showNormal();
         if (stacked)
             windows[i]->setGeometry(0, i * share, area.width(), share);
@@ -874,7 +912,7 @@ void frmMain::cascadeWindows()
     // Each window a title bar lower and to the right of the one before, all of one
     // size that leaves most of the area to each page. (Qt's own cascade sizes the
     // windows to their size hints, which for a web view is a sliver.)
-    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList();
+    const QList<QPointer<QMdiSubWindow>> windows = guarded(m_mdi->subWindowList());
     const QSize area = m_mdi->viewport()->size();
     const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
     int count = 0;
@@ -886,7 +924,8 @@ void frmMain::cascadeWindows()
     const int height = qMax(area.height() * 3 / 4, area.height() - step * (count - 1));
     int i = 0;
     for (QMdiSubWindow* w : windows) {
-        if (w->isMinimized())
+        // (A window's resize may let pending events run: one may have closed.)
+        if (!w || w->isMinimized())
             continue;
         w->showNormal();
         const int offset = (i * step) % qMax(step, area.height() - height + step);
@@ -1096,10 +1135,11 @@ void frmMain::closeEvent(QCloseEvent* event)
         m_searchBar->SaveRecentSearches();
     SettingsFile.clear();
     frmSource::CloseAll();
-    for (QMdiSubWindow* w : m_mdi->subWindowList())
-        w->close();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible())
+    for (const QPointer<QMdiSubWindow>& w : guarded(m_mdi->subWindowList()))
+        if (w)
+            w->close();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (const QPointer<QWidget> w(top); w != this && w->isVisible())
             w->close();
     event->accept();
 }

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -149,19 +148,17 @@ void SearchBar::showEvent(QShowEvent* event)
 
 void SearchBar::firstShow()
 {
-    // Set before anything else: the engines are listed with pending events running
-    // in between, and a hide and show meanwhile must not start a second load.
+    // This runs inside the show of whatever holds the bar: when the bar was open
+    // at the last exit, that is the frame's first show, and Qt is still walking
+    // the frame's children to show them. Nothing may run in between (no pending
+    // events): a page view that replaces its drawing widget meanwhile, a window
+    // that closes, leaves that walk on a deleted child. The few engines and the
+    // ten terms of the file load in one go.
     m_loaded = true;
     m_file = SearchEngineFile::path();
 
-    QPointer<SearchBar> alive(this);
-    const QStringList names = SearchEngineFile::names(m_file);
-    for (const QString& name : names) {
+    for (const QString& name : SearchEngineFile::names(m_file))
         cboSearchEngine->addItem(name);
-        QCoreApplication::processEvents();
-        if (!alive)
-            return;
-    }
     // A list box selects its first entry by itself; which engine is chosen comes
     // from the file alone.
     cboSearchEngine->setCurrentIndex(-1);

@@ -71,6 +71,40 @@ TEST_F(StartCloseTest, SigtermWhileManyWindowsLoadEndsCleanlyWithinSecondsAndSav
     EXPECT_NE(ReadINI("ToolBar", "Width1", "missing", folder.settings()), "missing");
 }
 
+TEST_F(StartCloseTest, StartsWithTheSearchBarShownAgainAndAgainAndEndsCleanly)
+{
+    // View > Search Bar was on at the last exit: the bar shows with the frame and
+    // reads its engines and recent terms as it first shows, one of them very long
+    // (reading it takes a while), while the first page is already on its way.
+    WriteINI("View", "SearchBar", "True", folder.settings());
+    folder.write("AppData/SearchEngines.ini",
+                 "[Engines]\r\nCount=2\r\nURL1=find\r\nURL2=other\r\n[Engine URLs]\r\nfind=http://s/find?q=<SearchString>\r\n"
+                 "other=http://o/<SearchString>\r\n[RecentSearches]\r\nItem0=short\r\nItem1="
+                     + QByteArray(10 * 1024 * 1024, 'q') + "\r\nItem2=third\r\n");
+    // The page asks for /shown a moment after it is on screen: the frame has shown
+    // by then, and start-up is through.
+    server.serveHtml("/searchbar", "<title>Bar</title><script>function later() { setTimeout(function () {"
+                                   " fetch('/shown'); }, 300); }"
+                                   "if (document.visibilityState === 'visible') later();"
+                                   "else document.addEventListener('visibilitychange', function f() {"
+                                   " if (document.visibilityState === 'visible') { later();"
+                                   " document.removeEventListener('visibilitychange', f); } });</script>");
+    server.serveHtml("/shown", "ok");
+    for (int run = 1; run <= 30; ++run) {
+        SCOPED_TRACE(run);
+        const int before = server.requestCount("/shown");
+        start({server.url("/searchbar")});
+        ASSERT_TRUE(test_support::waitUntil([&] { return server.requestCount("/shown") > before
+                                                         || process.state() != QProcess::Running; }, 60000));
+        ASSERT_EQ(process.state(), QProcess::Running)
+            << "ended by itself in run " << run << (process.exitStatus() == QProcess::CrashExit ? ", crashed: signal " : ", status ")
+            << process.exitCode() << "\n" << process.readAll().toStdString();
+        expectCleanEndAfterSigterm();
+        if (HasFatalFailure() || HasNonfatalFailure())
+            return;
+    }
+}
+
 TEST_F(StartCloseTest, SigtermEarlyInStartUpEndsCleanly)
 {
     server.serveHtml("/early", "<title>Early</title>");

@@ -6,14 +6,21 @@
 
 #include "controls/TabStrip.h"
 #include "controls/brwURL.h"
+#include "core/Settings.h"
+#include "core/modINI.h"
 
 #include "engine/PageLifecycle.h"
 #include "engine/PageLoadQueue.h"
 #include "profiles/ProfileCommands.h"
 
+#include <QHash>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -281,4 +288,170 @@ TEST_F(ManyWindowsTest, AWindowBroughtForwardFromUnderOthersLeadsTheFrame)
     EXPECT_TRUE(frame->Tabs()->Pressed(windows[0]->Key()));
     EXPECT_FALSE(frame->Tabs()->Pressed(windows[2]->Key()));
     EXPECT_EQ(frame->AddressBar()->Text(), addresses[0]);
+}
+
+namespace {
+
+// Sends window commands from inside a profile's opening or its pages' loading, as
+// the user's menu choices arrive among the events those let run. It looks in on
+// every pass of the event loop and fires once: once the given number of windows is
+// open, or once the given number of pages reported their address. For the latter
+// it fires at the first moment a page's report is still being handled by the
+// program, should pending events run there (the engine has the new address, and the
+// test's own handler, which comes after the program's, has not seen it yet).
+class CommandsInsideOpening : public QObject
+{
+public:
+    enum When { AtWindow, AtReport };
+    CommandsInsideOpening(frmMain* frame, When when, int count, std::function<void()> commands)
+        : m_frame(frame)
+        , m_when(when)
+        , m_count(count)
+        , m_commands(std::move(commands))
+    {
+        post();
+    }
+    bool fired() const { return m_fired; }
+    // Fired while a page's report was still being handled.
+    bool firedInsideAReport() const { return m_insideReport; }
+    int windowsAtFiring() const { return m_windowsAtFiring; }
+    // Pages deleted by the commands while the engine was still reporting from them.
+    int deletedWhileReporting() const { return m_deletedWhileReporting; }
+
+private:
+    void post()
+    {
+        QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
+    }
+    void tick()
+    {
+        if (m_fired || !m_frame)
+            return;
+        bool inside = false;
+        const QList<frmBrowser*> windows = m_frame->BrowserWindows();
+        for (frmBrowser* w : windows) {
+            QWebEnginePage* page = w->brwWebBrowser()->page();
+            if (!m_seen.contains(page)) {
+                m_seen.insert(page, page->url());
+                connect(page, &QWebEnginePage::urlChanged, this, [this, page](const QUrl& url) {
+                    m_seen[page] = url;
+                    ++m_reports;
+                });
+                connect(page, &QObject::destroyed, this, [this, page] { m_seen.remove(page); });
+            } else if (page->url() != m_seen.value(page)) {
+                inside = true;
+            }
+        }
+        const bool due = m_when == AtWindow ? windows.size() >= m_count : (inside || m_reports >= m_count);
+        if (!due) {
+            post();
+            return;
+        }
+        m_fired = true;
+        m_insideReport = inside;
+        m_windowsAtFiring = static_cast<int>(windows.size());
+        QList<QPointer<QWebEnginePage>> reporting;
+        for (frmBrowser* w : windows)
+            if (QWebEnginePage* page = w->brwWebBrowser()->page(); page->url() != m_seen.value(page))
+                reporting << page;
+        m_commands();
+        // The engine goes on with the page as soon as this returns.
+        for (const QPointer<QWebEnginePage>& page : reporting)
+            m_deletedWhileReporting += !page;
+    }
+
+    QPointer<frmMain> m_frame;
+    When m_when;
+    int m_count;
+    std::function<void()> m_commands;
+    QHash<const QWebEnginePage*, QUrl> m_seen;
+    int m_reports = 0;
+    bool m_fired = false;
+    bool m_insideReport = false;
+    int m_windowsAtFiring = 0;
+    int m_deletedWhileReporting = 0;
+};
+
+} // namespace
+
+// The window commands run among the events a long profile's opening lets run, and
+// among those its pages' loads let run: none may delete a window, or the frame's
+// state, that the opening, the load queue or the engine still uses.
+TEST_F(ManyWindowsTest, WindowCommandsSentWhileAProfileOpensAndLoadsAreSafe)
+{
+    WriteINI("Settings", "AskOnExit", "0", folder.settings()); // Exit closes without a question
+    using Item = QAction* MainMenu::*;
+    const std::vector<Item> burst{&MainMenu::mnuWindowCascade, &MainMenu::mnuWindowTileHorizontal,
+                                  &MainMenu::mnuWindowTileVertical, &MainMenu::mnuWindowCloseAll, &MainMenu::mnuFileExit};
+    const std::vector<Item> others{&MainMenu::mnuWindowMinimizeAll, &MainMenu::mnuWindowRestoreAll,
+                                   &MainMenu::mnuWindowNewWindow,   &MainMenu::mnuFileClose,
+                                   &MainMenu::mnuFileCloseAll,      &MainMenu::mnuWindowCascade,
+                                   &MainMenu::mnuWindowNewWindow};
+    using When = CommandsInsideOpening::When;
+    struct Case {
+        const char* name;
+        const std::vector<Item>& commands;
+        When when;
+        int count;
+        bool exits;
+    };
+    const Case cases[] = {
+        {"arrange, close all, exit while the windows open", burst, When::AtWindow, 30, true},
+        {"arrange, close all, exit while the pages load", burst, When::AtReport, 5, true},
+        {"close all while the windows open", {&MainMenu::mnuWindowCloseAll}, When::AtWindow, 20, false},
+        {"close all while the pages load", {&MainMenu::mnuWindowCloseAll}, When::AtReport, 5, false},
+        {"the other window commands while the windows open", others, When::AtWindow, 30, false},
+        {"the other window commands while the pages load", others, When::AtReport, 5, false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (round > 0) { // a fresh frame for each
+            for (frmBrowser* w : frame->BrowserWindows())
+                delete w;
+            delete frame;
+            QCoreApplication::processEvents();
+            makeFrame();
+        }
+        SettingsFile = folder.settings(); // (an accepted close lets go of it)
+        std::vector<QPointer<QAction>> commands;
+        for (Item item : c.commands)
+            commands.push_back(frame->menu().*item);
+        const QStringList addresses = serveSlowPages("/open" + QByteArray::number(round) + "/", "Window ", 40, 0);
+        // An address the user went to before: each visit now looks through the list.
+        frame->AddressBar()->AddItem(server.url("/before"), false);
+        CommandsInsideOpening probe(frame, c.when, c.count, [&] {
+            for (const QPointer<QAction>& a : commands)
+                if (a)
+                    a->trigger();
+        });
+        const bool opened = OpenProfile(writeProfile(QStringLiteral("forty%1.cvp").arg(round), addresses), false, *frame);
+        ASSERT_TRUE(frame);
+        if (c.when == When::AtWindow) {
+            ASSERT_TRUE(probe.fired());
+            EXPECT_EQ(opened, !c.exits);
+        } else {
+            EXPECT_TRUE(opened);
+            ASSERT_TRUE(waitFor([&] { return probe.fired(); }, 60000));
+        }
+        std::printf("[ %s ] the commands ran %s, %d windows open\n", c.name,
+                    probe.firedInsideAReport() ? "inside a page's report" : "on their own", probe.windowsAtFiring());
+        // The program lets no pending events run while the engine reports a page's
+        // address: a command there (Close All, Exit) deletes windows, and on a loaded
+        // machine, where the next slice of events comes before the report is
+        // through, the very page the engine is still reporting from.
+        EXPECT_FALSE(probe.firedInsideAReport()) << "window commands ran inside the engine's report of a page";
+        EXPECT_EQ(probe.deletedWhileReporting(), 0) << "windows were deleted under the engine, inside its report";
+        if (c.exits) {
+            EXPECT_TRUE(frame->closing());
+            EXPECT_FALSE(frame->isVisible());
+            EXPECT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+        } else {
+            EXPECT_FALSE(frame->closing());
+            // What is left loads to the end, the tab strip one button per window.
+            EXPECT_TRUE(waitFor([&] { return frame->Loads()->waiting() == 0 && frame->Loads()->running() == 0; }, 60000));
+            EXPECT_EQ(frame->Tabs()->Count(), frame->BrowserWindows().size());
+        }
+        ++round;
+    }
 }
