@@ -32,4 +32,7 @@ public:
     virtual void SetCoolBarAtBottom(bool bottom) = 0;
     virtual QWidget* SearchBar1() const = 0;
     virtual QWidget* FavoritesBar1() const = 0;
+    // Internet Options deleted the history of visited pages: the frame empties its
+    // history store too.
+    virtual void DeleteHistory() {}
 };

@@ -4,6 +4,9 @@
 #include "engine/PageLoadQueue.h"
 #include "engine/WebBrowser.h"
 #include "frame/WindowCover.h"
+#include "history/HistoryStore.h"
+#include "core/AppPaths.h"
+#include "history/frmHistory.h"
 #include "bandhost/BandHost.h"
 #include "browser/frmBrowser.h"
 #include "popup/modPopup.h"
@@ -39,6 +42,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
@@ -272,6 +276,7 @@ void frmMain::buildMenus()
         WriteINI("Settings", "AddToCache", BooleanText(on), SettingsFile);
         RecomputeBrwFlags();
     });
+    connect(m_menu->mnuToolsHistoryShow, &QAction::triggered, this, &frmMain::ShowHistory);
     connect(m_menu->mnuToolsSmartPopupKiller, &QAction::triggered, this,
             [](bool on) { WriteINI("Settings", "SmartPopupKiller", BooleanText(on), SettingsFile); });
     connect(m_menu->mnuToolsScriptErrorSuppress, &QAction::triggered, this, [this](bool on) {
@@ -424,6 +429,17 @@ void frmMain::watchWindow(frmBrowser* window)
     connect(window, &frmBrowser::Focused, this, &frmMain::followWindow);
     connect(window, &frmBrowser::AddressShown, m_address, &brwURL::SetText);
     connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem);
+    // Every committed page goes into the history, its title when it comes, unless
+    // Add Pages To History is off (the flags the page was opened with say so).
+    connect(window, &frmBrowser::AddressVisited, this, [this](const QString& address) {
+        if (!(m_brwFlags & navNoHistory) && !m_shutDown)
+            History()->recordVisit(address);
+    });
+    WebBrowser* page = window->brwWebBrowser();
+    connect(page, &WebBrowser::TitleChange, this, [this, page](const QString& title) {
+        if (!(m_brwFlags & navNoHistory) && !m_shutDown)
+            History()->recordTitle(page->LocationURL(), title);
+    });
     connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
 }
 
@@ -630,6 +646,44 @@ void frmMain::openAddress(const QString& address, bool newWindow)
         NavigateActive(address);
 }
 
+HistoryStore* frmMain::History()
+{
+    if (!m_history) {
+        m_history = new HistoryStore(HistoryPath(), this);
+        // Told once the current event is through: the first visit may be what
+        // opened it, in the middle of a page's signal.
+        if (!m_history->problemText().isEmpty())
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_history && !m_shutDown)
+                    m_history->reportProblem(this);
+            }, Qt::QueuedConnection);
+    }
+    return m_history;
+}
+
+void frmMain::ShowHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow = new frmHistory(History(), this);
+        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_historyWindow, &frmHistory::OpenAddress, this, &frmMain::openAddress);
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+    m_historyWindow->txtFilter()->setFocus();
+}
+
+frmHistory* frmMain::HistoryWindow() const
+{
+    return m_historyWindow;
+}
+
+void frmMain::DeleteHistory()
+{
+    History()->clear();
+}
+
 void frmMain::RecomputeBrwFlags()
 {
     m_brwFlags = (m_menu->mnuToolsAddPagesToHistory->isChecked() ? 0 : 2)
@@ -776,7 +830,9 @@ void frmMain::finishStartup()
 {
     // What the first page does not need comes after it has been asked for; the
     // popup list, the side bars, the downloads window and printing wait for their
-    // first use.
+    // first use. The history opens now at the latest, so a file it cannot use is
+    // told at the start.
+    History();
     const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
     if (!ToNumber(splash) || NumberEquals(splash, 1)) {
         auto* s = new frmSplash(this);
@@ -1042,6 +1098,9 @@ void frmMain::closeEvent(QCloseEvent* event)
         m_searchBar->SaveRecentSearches();
     SettingsFile.clear();
     frmSource::CloseAll();
+    // The visits of the last moments reach the file before the program ends.
+    if (m_history)
+        m_history->flush();
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         w->close();
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -16,6 +16,8 @@
 #include <QPointer>
 
 class BandHost;
+class HistoryStore;
+class frmHistory;
 class brwURL;
 class PageLifecycle;
 class PageLoadQueue;
@@ -100,6 +102,15 @@ public:
 
     // Recomputes brwFlags from the two History items.
     void RecomputeBrwFlags();
+
+    // --- history
+    // The visited pages (History.db of the data folder), opened at first use; a
+    // file it could not use is reported once, right after.
+    HistoryStore* History();
+    // Tools > History > Show History: the History window, made at first use.
+    void ShowHistory();
+    frmHistory* HistoryWindow() const;
+    void DeleteHistory() override;
 
     // --- parts that tests and other modules reach by name
     QMdiArea* MdiArea() const { return m_mdi; }
@@ -192,6 +203,8 @@ private:
     QHash<const QObject*, double> m_visibleShare; // of each browser window's page
     class LinksToolbar* m_links = nullptr;
     BandHost* m_bandHost = nullptr;
+    HistoryStore* m_history = nullptr;
+    QPointer<frmHistory> m_historyWindow;
 
     MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;
