@@ -139,7 +139,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    for (const char* typed : {"w", "wi", "wiki", "wiki12", "wiki1234.example/", "www.news7", "https://shop5",
+    for (const char* typed : {"w", "wi", "wiki", "wiki12", "wiki1230.example/", "www.news7", "https://shop5",
                               "garden", "gar", "garden river", "nothing-like-this"}) {
         benchmark::RegisterBenchmark((std::string("BM_Matches/\"") + typed + "\"").c_str(), BM_Matches, typed)
             ->Unit(benchmark::kMicrosecond)

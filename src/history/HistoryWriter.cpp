@@ -16,6 +16,8 @@
 namespace {
 
 // SQLite's primary result codes the opening tells apart.
+constexpr int kBusy = 5;
+constexpr int kLocked = 6;
 constexpr int kReadOnly = 8;
 constexpr int kCorrupt = 11;
 constexpr int kNotADatabase = 26;
@@ -256,6 +258,9 @@ void HistoryWriter::writeNow()
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         qWarning("History: cannot write: %s", qPrintable(begin.lastError().text()));
+        const int code = resultCode(begin.lastError());
+        if (code != kBusy && code != kLocked)
+            return; // a disk that fails: the batch is lost, the next may fare better
         // Another program held the file past the wait: try again with the next batch.
         QMutexLocker lock(&m_lock);
         m_queue.insert(m_queue.begin(), std::make_move_iterator(ops.begin()), std::make_move_iterator(ops.end()));

@@ -201,7 +201,11 @@ void frmHistory::deleteCurrent()
 
 void frmHistory::showMenu(const QPoint& at)
 {
-    QTreeWidgetItem* item = m_tree->itemAt(at);
+    // From the keyboard (the menu key, Shift+F10) the menu is about the chosen
+    // entry, wherever the place Qt reports; from the mouse, about the one clicked.
+    QTreeWidgetItem* item = QGuiApplication::mouseButtons() == Qt::NoButton ? m_tree->currentItem() : nullptr;
+    if (!item)
+        item = m_tree->itemAt(at);
     if (!item)
         item = m_tree->currentItem();
     if (!item)

@@ -33,6 +33,7 @@
 #include "favorites/frmAddFavorite.h"
 #include "favorites/frmOrganizeFavorites.h"
 #include "frame/modMain.h"
+#include "history/HistoryStore.h"
 #include "history/frmHistory.h"
 #include "options/frmInternetOptions.h"
 #include "options/frmOptions.h"
