@@ -5,8 +5,8 @@
 #include "engine/WebBrowser.h"
 #include "frame/WindowCover.h"
 #include "history/HistoryStore.h"
-#include "core/AppPaths.h"
 #include "history/frmHistory.h"
+#include "core/AppPaths.h"
 #include "bandhost/BandHost.h"
 #include "browser/frmBrowser.h"
 #include "popup/modPopup.h"
@@ -430,7 +430,7 @@ void frmMain::watchWindow(frmBrowser* window)
     connect(window, &frmBrowser::AddressShown, m_address, &brwURL::SetText);
     connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem);
     // Every committed page goes into the history, its title when it comes, unless
-    // Add Pages To History is off (the flags the page was opened with say so).
+    // Add Pages To History is off (the navigation flags say so).
     connect(window, &frmBrowser::AddressVisited, this, [this](const QString& address) {
         if (!(m_brwFlags & navNoHistory) && !m_shutDown)
             History()->recordVisit(address);
