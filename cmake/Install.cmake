@@ -85,6 +85,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /opt/corvane)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Corvane Developers <corvane@corvane.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The history opens its file through Qt SQL's SQLite driver, a plug-in that no
+# library links, so the library scan cannot find it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Corvane;ALL;/")
 include(CPack)

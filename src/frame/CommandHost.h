@@ -34,4 +34,7 @@ public:
     // The search bar's chosen engine's address for term; empty without an engine.
     virtual QString SearchAddress(const QString& term) = 0;
     virtual QWidget* FavoritesBar1() const = 0;
+    // Internet Options deleted the history of visited pages: the frame empties its
+    // history store too.
+    virtual void DeleteHistory() {}
 };

@@ -335,6 +335,7 @@ void CommandSet::connectToolsMenu()
             frmInternetOptions dialog(f->frameWindow(), page);
             frmBrowser* active = f->ActiveBrowser();
             dialog.setCurrentURL(active ? active->brwWebBrowser()->LocationURL() : QString());
+            connect(&dialog, &frmInternetOptions::HistoryDeleted, &dialog, [f] { f->DeleteHistory(); });
             dialog.exec();
         });
     }

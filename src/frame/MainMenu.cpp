@@ -140,6 +140,8 @@ void MainMenu::buildMenus()
     mnuToolsAdvancedInternetOptions = addItem(mnuTools, "mnuToolsAdvancedInternetOptions", "&Advanced Internet Options");
     mnuTools->addSeparator();
     mnuToolsHistory = addMenu(mnuTools, "mnuToolsHistory", "&History");
+    mnuToolsHistoryShow = addItem(mnuToolsHistory, "mnuToolsHistoryShow", "&Show History", QKeySequence(Qt::CTRL | Qt::Key_H));
+    mnuToolsHistory->addSeparator();
     mnuToolsAddPagesToHistory = addItem(mnuToolsHistory, "mnuToolsAddPagesToHistory", "Add Pages To &History", {}, true, true);
     mnuToolsAddFilesToCache = addItem(mnuToolsHistory, "mnuToolsAddFilesToCache", "Add Files To &Cache", {}, true, true);
     mnuTools->addSeparator();

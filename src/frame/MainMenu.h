@@ -86,6 +86,7 @@ public:
     QAction* mnuToolsInternetOptions = nullptr;
     QAction* mnuToolsAdvancedInternetOptions = nullptr;
     QMenu* mnuToolsHistory = nullptr;
+    QAction* mnuToolsHistoryShow = nullptr;
     QAction* mnuToolsAddPagesToHistory = nullptr;
     QAction* mnuToolsAddFilesToCache = nullptr;
     QAction* mnuToolsKillPopUps = nullptr;

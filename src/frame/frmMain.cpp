@@ -4,6 +4,9 @@
 #include "engine/PageLoadQueue.h"
 #include "engine/WebBrowser.h"
 #include "frame/WindowCover.h"
+#include "history/HistoryStore.h"
+#include "history/frmHistory.h"
+#include "core/AppPaths.h"
 #include "bandhost/BandHost.h"
 #include "browser/frmBrowser.h"
 #include "popup/modPopup.h"
@@ -17,6 +20,7 @@
 #include "dialogs/StartSound.h"
 #include "dialogs/frmSplash.h"
 #include "frame/AddressSuggestions.h"
+#include "frame/HistorySuggestions.h"
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
 #include "platform/AccessibleNames.h"
@@ -43,6 +47,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -267,6 +272,7 @@ frmMain::~frmMain()
     m_address->setSuggestionSource(nullptr);
     delete m_suggestions;
     delete m_listSuggestions;
+    delete m_historySuggestions;
     if (g_frame == this)
         g_frame = nullptr;
 }
@@ -312,6 +318,7 @@ void frmMain::buildMenus()
         WriteINI("Settings", "AddToCache", BooleanText(on), SettingsFile);
         RecomputeBrwFlags();
     });
+    connect(m_menu->mnuToolsHistoryShow, &QAction::triggered, this, &frmMain::ShowHistory);
     connect(m_menu->mnuToolsSmartPopupKiller, &QAction::triggered, this,
             [](bool on) { WriteINI("Settings", "SmartPopupKiller", BooleanText(on), SettingsFile); });
     connect(m_menu->mnuToolsScriptErrorSuppress, &QAction::triggered, this, [this](bool on) {
@@ -339,11 +346,15 @@ void frmMain::buildToolbars()
 
     m_address = new brwURL;
     m_address->setObjectName(QStringLiteral("brwURL1"));
-    // Suggestions as the user types: the favourites first, then the addresses the
+    // Suggestions as the user types: the history, the favourites, then the addresses the
     // bar remembers. The favourites are read at the first keystroke, not here.
     m_favoriteSuggestions = new FavoriteSuggestions(QString(), this);
     m_listSuggestions = new UrlListSuggestions(m_address);
     m_suggestions = new AddressSuggestions;
+    // The history stands first: among suggestions that fit the typed text equally
+    // well, the pages visited often and lately lead.
+    m_historySuggestions = new HistorySuggestions([this] { return m_shutDown ? nullptr : History(); });
+    m_suggestions->addSource(m_historySuggestions);
     m_suggestions->addSource(m_favoriteSuggestions);
     m_suggestions->addSource(m_listSuggestions);
     m_address->setSuggestionSource(m_suggestions);
@@ -477,6 +488,17 @@ void frmMain::watchWindow(frmBrowser* window)
     // Exit) would delete the window, and the engine's page with it, under the
     // engine's feet.
     connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem, Qt::QueuedConnection);
+    // Every committed page goes into the history, its title when it comes, unless
+    // Add Pages To History is off (the navigation flags say so).
+    connect(window, &frmBrowser::AddressVisited, this, [this](const QString& address) {
+        if (!(m_brwFlags & navNoHistory) && !m_shutDown)
+            History()->recordVisit(address);
+    });
+    WebBrowser* page = window->brwWebBrowser();
+    connect(page, &WebBrowser::TitleChange, this, [this, page](const QString& title) {
+        if (!(m_brwFlags & navNoHistory) && !m_shutDown)
+            History()->recordTitle(page->LocationURL(), title);
+    });
     connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
 }
 
@@ -707,6 +729,44 @@ void frmMain::openAddress(const QString& address, bool newWindow)
         NavigateActive(address);
 }
 
+HistoryStore* frmMain::History()
+{
+    if (!m_history) {
+        m_history = new HistoryStore(HistoryPath(), this);
+        // Told once the current event is through: the first visit may be what
+        // opened it, in the middle of a page's signal.
+        if (!m_history->problemText().isEmpty())
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_history && !m_shutDown)
+                    m_history->reportProblem(this);
+            }, Qt::QueuedConnection);
+    }
+    return m_history;
+}
+
+void frmMain::ShowHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow = new frmHistory(History(), this);
+        m_historyWindow->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_historyWindow, &frmHistory::OpenAddress, this, &frmMain::openAddress);
+    }
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+    m_historyWindow->txtFilter()->setFocus();
+}
+
+frmHistory* frmMain::HistoryWindow() const
+{
+    return m_historyWindow;
+}
+
+void frmMain::DeleteHistory()
+{
+    History()->clear();
+}
+
 void frmMain::RecomputeBrwFlags()
 {
     m_brwFlags = (m_menu->mnuToolsAddPagesToHistory->isChecked() ? 0 : 2)
@@ -862,7 +922,9 @@ void frmMain::finishStartup()
 {
     // What the first page does not need comes after it has been asked for; the
     // popup list, the side bars, the downloads window and printing wait for their
-    // first use.
+    // first use. The history opens now at the latest, so a file it cannot use is
+    // told at the start.
+    History();
     const QString splash = ReadINI("Options", "Show-Splash", "1", SettingsFile);
     if (!ToNumber(splash) || NumberEquals(splash, 1)) {
         auto* s = new frmSplash(this);
@@ -1135,6 +1197,9 @@ void frmMain::closeEvent(QCloseEvent* event)
         m_searchBar->SaveRecentSearches();
     SettingsFile.clear();
     frmSource::CloseAll();
+    // The visits of the last moments reach the file before the program ends.
+    if (m_history)
+        m_history->flush();
     for (const QPointer<QMdiSubWindow>& w : guarded(m_mdi->subWindowList()))
         if (w)
             w->close();

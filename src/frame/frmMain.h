@@ -18,7 +18,10 @@
 class AddressSuggestions;
 class BandHost;
 class FavoriteSuggestions;
+class HistorySuggestions;
 class UrlListSuggestions;
+class HistoryStore;
+class frmHistory;
 class brwURL;
 class PageLifecycle;
 class PageLoadQueue;
@@ -104,6 +107,15 @@ public:
     // Recomputes brwFlags from the two History items.
     void RecomputeBrwFlags();
 
+    // --- history
+    // The visited pages (History.db of the data folder), opened at first use; a
+    // file it could not use is reported once, right after.
+    HistoryStore* History();
+    // Tools > History > Show History: the History window, made at first use.
+    void ShowHistory();
+    frmHistory* HistoryWindow() const;
+    void DeleteHistory() override;
+
     // --- parts that tests and other modules reach by name
     QMdiArea* MdiArea() const { return m_mdi; }
     brwURL* AddressBar() const override { return m_address; }
@@ -186,6 +198,7 @@ private:
     AddressSuggestions* m_suggestions = nullptr;
     FavoriteSuggestions* m_favoriteSuggestions = nullptr;
     UrlListSuggestions* m_listSuggestions = nullptr;
+    HistorySuggestions* m_historySuggestions = nullptr;
     QLabel* m_pctIcon = nullptr;
     mutable SearchBar* m_searchBar = nullptr;
     mutable FavoritesBar* m_favoritesBar = nullptr;
@@ -202,6 +215,8 @@ private:
     QHash<const QObject*, double> m_visibleShare; // of each browser window's page
     class LinksToolbar* m_links = nullptr;
     BandHost* m_bandHost = nullptr;
+    HistoryStore* m_history = nullptr;
+    QPointer<frmHistory> m_historyWindow;
 
     MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;

@@ -195,6 +195,7 @@ void frmInternetOptions::deleteBrowsingData()
     }
     if (m_clearHistory->isChecked()) {
         p->clearAllVisitedLinks();
+        emit HistoryDeleted();
         done << GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("History"), QStringLiteral("history"));
     }
     m_deleted->setText(done.isEmpty() ? QString() : GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("Deleted"), QStringLiteral("Deleted: %1.")).arg(done.join(QStringLiteral(", "))));

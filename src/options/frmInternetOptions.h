@@ -42,6 +42,11 @@ public:
     // "Use Default": the built-in home page (the start page in the data folder).
     QPushButton* cmdUseDefault() const { return m_useDefault; }
 
+signals:
+    // "Delete" cleared the history of visited pages: the program's own history
+    // goes with the engine's visited links.
+    void HistoryDeleted();
+
 private:
     QWebEngineProfile* profile() const;
     QWidget* makeGeneralPage();

@@ -21,6 +21,7 @@
 #include "engineeditor/frmEngineListEditor.h"
 #include "favorites/frmAddFavorite.h"
 #include "favorites/frmOrganizeFavorites.h"
+#include "history/frmHistory.h"
 #include "options/frmInternetOptions.h"
 #include "options/frmOptions.h"
 #include "pagecommands/FindBar.h"
@@ -311,6 +312,8 @@ const QList<KeyboardTest::Window>& KeyboardTest::windows()
          [](K& t) -> QWidget* { auto* d = new frmInternetOptions(t.frame, 0); d->show(); return d; }, Esc::Closes,
          Enter::DefaultButton},
         {"frmBlockedURLs", [](K& t) -> QWidget* { auto* d = new frmBlockedURLs(t.frame); d->show(); return d; },
+         Esc::Closes, Enter::Nothing},
+        {"frmHistory", [](K& t) -> QWidget* { auto* w = new frmHistory(t.frame->History(), t.frame); w->show(); return w; },
          Esc::Closes, Enter::Nothing},
         {"frmProperties",
          [](K& t) -> QWidget* {

@@ -33,6 +33,8 @@
 #include "favorites/frmAddFavorite.h"
 #include "favorites/frmOrganizeFavorites.h"
 #include "frame/modMain.h"
+#include "history/HistoryStore.h"
+#include "history/frmHistory.h"
 #include "options/frmInternetOptions.h"
 #include "options/frmOptions.h"
 #include "popup/frmBlockedURLs.h"
@@ -385,6 +387,10 @@ protected:
         page.contentType = QStringLiteral("text/html");
         visitWindow(QStringLiteral("frmProperties"), visit, new frmProperties(page, frame));
         visitWindow(QStringLiteral("frmDownloads"), visit, new DownloadsWindow({}));
+        // With a visit today and one yesterday, so both day names show.
+        frame->History()->recordVisit(QStringLiteral("https://example.test/"));
+        frame->History()->recordVisit(QStringLiteral("https://example.test/old"), QDateTime::currentDateTime().addDays(-1));
+        visitWindow(QStringLiteral("frmHistory"), visit, new frmHistory(frame->History(), frame));
         visitWindow(QStringLiteral("frmAddFavorite"), visit,
                     new frmAddFavorite(frame, FavoritesFolder(), page.address, page.title));
         visitWindow(QStringLiteral("frmOrganizeFavorites"), visit, new frmOrganizeFavorites(frame, FavoritesFolder()));
