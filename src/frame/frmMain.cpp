@@ -66,11 +66,12 @@ QPointer<frmMain> g_frame;
 
 // The windows of a list, each behind a guard: what a window command does to one
 // window may close others before the command reaches them.
-QList<QPointer<QMdiSubWindow>> guarded(const QList<QMdiSubWindow*>& windows)
+template <class W>
+QList<QPointer<W>> guarded(const QList<W*>& windows)
 {
-    QList<QPointer<QMdiSubWindow>> list;
+    QList<QPointer<W>> list;
     list.reserve(windows.size());
-    for (QMdiSubWindow* w : windows)
+    for (W* w : windows)
         list << w;
     return list;
 }
@@ -813,9 +814,10 @@ void frmMain::CloseAll()
     }
     frmSource::CloseAll();
     // The program's other windows (source viewers, the splash, dialogs) go too.
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        const QPointer<QWidget> w(top);
-        if (w != this && w->isVisible() && w->objectName().startsWith(QLatin1String("frm"))) {
+    // The guards are taken before the first close: closing one window may delete
+    // another, and a pointer to a deleted widget cannot be guarded afterwards.
+    for (const QPointer<QWidget>& w : guarded(QApplication::topLevelWidgets())) {
+        if (w && w != this && w->isVisible() && w->objectName().startsWith(QLatin1String("frm"))) {
             w->showMinimized();
             if (w)
                 w->close();
@@ -1203,8 +1205,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     for (const QPointer<QMdiSubWindow>& w : guarded(m_mdi->subWindowList()))
         if (w)
             w->close();
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (const QPointer<QWidget> w(top); w != this && w->isVisible())
+    for (const QPointer<QWidget>& w : guarded(QApplication::topLevelWidgets()))
+        if (w && w != this && w->isVisible())
             w->close();
     event->accept();
 }
