@@ -9,10 +9,13 @@
 #include "core/modSpecialFunctions.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
+
+#include <sys/stat.h>
 
 const double WebBrowser::kZoomLevels[5] = {0.7, 0.85, 1.0, 1.2, 1.45};
 
@@ -122,12 +125,23 @@ bool WebBrowser::navigate(const QString& address)
         // The engine would never start on it, leaving the window waiting for ever.
         if (address.trimmed().isEmpty())
             return false;
-        showRefusedAddress(address, false);
+        showRefusedAddress(address, Refusal::NotValid);
         return true;
     }
     if (url.toEncoded().size() > kMaxAddressLength) {
-        showRefusedAddress(address, true);
+        showRefusedAddress(address, Refusal::TooLong);
         return true;
+    }
+    // A named pipe, a device or a socket behind a file address: the engine would
+    // wait on it for ever (a pipe without a writer never ends), and so would the
+    // program's end, which waits for the engine.
+    if (url.isLocalFile()) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &st) == 0 && !S_ISREG(st.st_mode)
+            && !S_ISDIR(st.st_mode)) {
+            showRefusedAddress(address, Refusal::NotAFile);
+            return true;
+        }
     }
     m_approvedUrl = url;
     // Busy from the moment the engine is asked, not from when it reports back.
@@ -142,16 +156,26 @@ void WebBrowser::ShowLocalPage(const QString& html, const QString& address)
     m_standsFor = address;
 }
 
-void WebBrowser::showRefusedAddress(const QString& address, bool tooLong)
+void WebBrowser::showRefusedAddress(const QString& address, Refusal refusal)
 {
     const QString section = QStringLiteral("WebBrowser");
     const QString title = GetLangText(section, QStringLiteral("CannotOpen"), QStringLiteral("Cannot open this address"));
-    const QString why = tooLong
-        ? GetLangText(section, QStringLiteral("TooLong"),
-                      QStringLiteral("The address is %1 characters long; the longest the browser can open is %2."))
-              .arg(address.size())
-              .arg(kMaxAddressLength)
-        : GetLangText(section, QStringLiteral("NotValid"), QStringLiteral("The address is not a valid address."));
+    QString why;
+    switch (refusal) {
+    case Refusal::TooLong:
+        why = GetLangText(section, QStringLiteral("TooLong"),
+                          QStringLiteral("The address is %1 characters long; the longest the browser can open is %2."))
+                  .arg(address.size())
+                  .arg(kMaxAddressLength);
+        break;
+    case Refusal::NotAFile:
+        why = GetLangText(section, QStringLiteral("NotAFile"),
+                          QStringLiteral("The address names a pipe or a device, not a file the browser can show."));
+        break;
+    case Refusal::NotValid:
+        why = GetLangText(section, QStringLiteral("NotValid"), QStringLiteral("The address is not a valid address."));
+        break;
+    }
     // The page shows the start of the address only: it may be megabytes long.
     QString shown = address.left(300);
     for (QChar& c : shown)

@@ -146,5 +146,6 @@ private:
     QString m_pending;   // kept by NavigateLater
     bool m_pendingSet = false;
     // A refusal page: the address cannot be opened, and why.
-    void showRefusedAddress(const QString& address, bool tooLong);
+    enum class Refusal { NotValid, TooLong, NotAFile };
+    void showRefusedAddress(const QString& address, Refusal why);
 };

@@ -2,9 +2,16 @@
 
 #include "engine/WebBrowser.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWebEnginePage>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +59,40 @@ TEST_F(WebBrowserSignals, WindowOpenedWithASizeRaisesWindowSetRect)
     ASSERT_TRUE(waitUntil([&] { return asked.isValid(); }, 10000));
     EXPECT_EQ(asked.size(), QSize(300, 200));
     ASSERT_TRUE(waitUntil([&] { return popup->page()->title() == "Small"; }));
+}
+
+} // namespace
+
+namespace {
+
+// A file address that names a named pipe (or a device) is refused with a page that
+// says so: the engine would wait on the pipe for ever, and the program's end with it.
+TEST_F(WebBrowserSignals, FileAddressOfAPipeIsRefusedWithoutOpeningIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath("profile.cvp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& address : {pipe, QUrl::fromLocalFile(pipe).toString()}) {
+        m_browser->Navigate(address);
+        ASSERT_TRUE(waitUntil([&] { return m_browser->page()->title() == "Cannot open this address"; }))
+            << address.toStdString();
+        // Nobody has the pipe open for reading: a writer that will not wait is refused.
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(errno, ENXIO);
+        if (fd >= 0)
+            ::close(fd);
+        m_browser->Navigate("about:blank");
+        ASSERT_TRUE(waitUntil([&] { return m_browser->page()->title() != "Cannot open this address"; }));
+    }
+    // A regular file next to it still opens.
+    QFile page(dir.filePath("page.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<title>Plain file</title>");
+    page.close();
+    m_browser->Navigate(page.fileName());
+    ASSERT_TRUE(waitUntil([&] { return m_browser->page()->title() == "Plain file"; }));
 }
 
 } // namespace
