@@ -213,13 +213,16 @@ void frmBrowser::Load(PageLoadQueue* queue)
     if (!StartingAddress.isEmpty()) {
         const QString address = StartingAddress;
         setWindowTitle(CaptionText(address));
+        // A window opened again comes back with its back and forward list; one
+        // whose list the engine cannot read opens its address as a new page would.
         if (queue)
             queue->add(m_browser, address);
-        else
+        else if (!m_browser->RestoreHistory(StartingHistory))
             m_browser->Navigate(address);
         emit AddressShown(address);
         StartingAddress.clear();
     }
+    StartingHistory.clear();
     emit TabAdded(this, QStringLiteral("Loading..."));
 }
 
@@ -282,6 +285,7 @@ void frmBrowser::closeEvent(QCloseEvent* event)
     if (event->isAccepted() && !m_unloaded) {
         m_unloaded = true;
         m_maxCatch->stop();
+        emit Closed(this);
         emit TabRemoved(this);
     }
 }

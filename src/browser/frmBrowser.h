@@ -5,6 +5,7 @@
 // of windows that pages opened (popup control), asks before a page closes it, and
 // carries the maximize catcher.
 
+#include <QByteArray>
 #include <QMdiSubWindow>
 #include <QSize>
 #include <QString>
@@ -29,6 +30,10 @@ public:
     // Set by whoever creates the window, before Load.
     QString StartingAddress; // opened by Load, then emptied
     bool Popup = false;      // opened for a page; its first navigation not yet examined
+    // A window opened again: its back and forward list (WebBrowser::SaveHistory),
+    // loaded by Load in place of StartingAddress, which then only names the window
+    // until the page comes. Emptied by Load.
+    QByteArray StartingHistory;
 
     // Navigates to StartingAddress (when set) and adds the window's tab button.
     // With a queue, the page waits its turn there instead (the caption and the
@@ -82,6 +87,9 @@ signals:
     void TabAdded(frmBrowser* window, const QString& caption);
     void TabChanged(frmBrowser* window, const QString& caption, const QString& toolTip);
     void TabRemoved(frmBrowser* window);
+    // The window accepted its close; its page is still whole, so whoever keeps
+    // closed windows can take what it needs of it now.
+    void Closed(frmBrowser* window);
     // The keyboard focus came into the window's page: its tab goes down and the
     // address bar shows location (when not empty).
     void Focused(frmBrowser* window, const QString& location);

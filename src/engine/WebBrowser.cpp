@@ -9,7 +9,9 @@
 #include "core/modSpecialFunctions.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QFile>
+#include <QIODevice>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -105,6 +107,33 @@ bool WebBrowser::StartPendingNavigation()
         return false;
     const QString address = m_pending;
     return navigate(address);
+}
+
+QByteArray WebBrowser::SaveHistory() const
+{
+    QWebEngineHistory* history = m_page->history();
+    if (m_pendingSet || !m_standsFor.isEmpty() || history->count() == 0)
+        return QByteArray();
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream << *history;
+    return stream.status() == QDataStream::Ok ? out : QByteArray();
+}
+
+bool WebBrowser::RestoreHistory(const QByteArray& history)
+{
+    if (history.isEmpty())
+        return false;
+    QDataStream stream(history);
+    stream >> *m_page->history();
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    // The restored entry takes the place of anything that waited to load, and the
+    // page is busy from now, as with Navigate.
+    m_pendingSet = false;
+    m_pending.clear();
+    m_busy = true;
+    return true;
 }
 
 void WebBrowser::Navigate(const QString& address)

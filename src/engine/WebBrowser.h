@@ -64,6 +64,16 @@ public:
     // Starts the address kept by NavigateLater. False when none waited or the
     // navigation was cancelled before the engine was asked.
     bool StartPendingNavigation();
+    // The page's back and forward list with its current entry, in the engine's own
+    // stream (QWebEngineHistory through QDataStream), for a window opened again
+    // later. Empty when there is nothing worth keeping: no entry yet (a page still
+    // waiting its turn), or a local page of ours standing in for an address, which
+    // would come back without knowing what it stood for.
+    QByteArray SaveHistory() const;
+    // Puts a list saved by SaveHistory back and loads its current entry, so that
+    // Back and Forward go where they went before. False (and nothing loads) when
+    // the stream is not one the engine reads.
+    bool RestoreHistory(const QByteArray& history);
     void GoBack();
     void GoForward();
     void Stop();

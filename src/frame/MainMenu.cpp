@@ -153,6 +153,9 @@ void MainMenu::buildMenus()
     // Window
     mnuWindow = addMenu(nullptr, "mnuWindow", "&Window");
     mnuWindowNewWindow = addItem(mnuWindow, "mnuWindowNewWindow", "&New Window");
+    mnuWindowReopenClosed = addItem(mnuWindow, "mnuWindowReopenClosed", "Re&open Closed Window",
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    mnuWindowRecentlyClosed = addMenu(mnuWindow, "mnuWindowRecentlyClosed", "Recently Clo&sed");
     mnuWindow->addSeparator();
     mnuWindowMinimizeAll = addItem(mnuWindow, "mnuWindowMinimizeAll", "&Minimize All");
     mnuWindowRestoreAll = addItem(mnuWindow, "mnuWindowRestoreAll", "&Restore All");

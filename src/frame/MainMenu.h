@@ -95,6 +95,8 @@ public:
     QAction* mnuToolsScriptErrorSuppress = nullptr;
     QMenu* mnuWindow = nullptr;
     QAction* mnuWindowNewWindow = nullptr;
+    QAction* mnuWindowReopenClosed = nullptr;
+    QMenu* mnuWindowRecentlyClosed = nullptr; // filled by the frame as it opens
     QAction* mnuWindowMinimizeAll = nullptr;
     QAction* mnuWindowRestoreAll = nullptr;
     QAction* mnuWindowCascade = nullptr;

@@ -195,6 +195,7 @@ frmMain::frmMain(QWidget* parent)
         m_address->SetSelStart(0);
         m_address->SetSelLength(int(m_address->Text().size()));
     });
+    wireClosedWindows();
     m_commands = new CommandSet(this, this);
     connect(m_menu->mnuFileProfiles, &QAction::triggered, this, [this] { OpenProfiles(*m_fileDialog, this, *this); });
     connect(m_menu->mnuFileProfilesSave, &QAction::triggered, this, [this] {
@@ -501,6 +502,8 @@ void frmMain::watchWindow(frmBrowser* window)
             History()->recordTitle(page->LocationURL(), title);
     });
     connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
+    // Directly: the page is whole only while the window's close runs.
+    connect(window, &frmBrowser::Closed, this, &frmMain::rememberClosedWindow, Qt::DirectConnection);
 }
 
 void frmMain::followWindow(frmBrowser* window, const QString& location)
@@ -553,13 +556,14 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     QCoreApplication::processEvents();
 }
 
-QPointer<frmBrowser> frmMain::addBrowserWindow(const QString& address, PageLoadQueue* queue)
+QPointer<frmBrowser> frmMain::addBrowserWindow(const QString& address, PageLoadQueue* queue, const QByteArray& history)
 {
     if (frmBrowser* active = ActiveBrowser())
         m_tabs->Release(active->Key());
     QPointer<frmBrowser> w = new frmBrowser(this);
     watchWindow(w);
     w->StartingAddress = address.isEmpty() ? HomePage() : address;
+    w->StartingHistory = history;
     m_mdi->addSubWindow(w);
     // (Loading may close the window again: a page that refuses to be opened.)
     w->Load(queue);
@@ -793,6 +797,82 @@ void frmMain::TabClick(const QString& key)
     // No pending events here: this runs inside the tab button's click, and a close
     // among them would take the button's action (and the layout that follows, the
     // button) away while the click is still on its way through them.
+}
+
+// ------------------------------------------------------------- closed windows
+
+void frmMain::wireClosedWindows()
+{
+    connect(m_menu->mnuWindowReopenClosed, &QAction::triggered, this, [this] { ReopenClosedWindow(0); });
+    connect(m_menu->mnuWindowRecentlyClosed, &QMenu::aboutToShow, this, &frmMain::fillRecentlyClosed);
+    // The full title shows as the tip of a shortened entry.
+    m_menu->mnuWindowRecentlyClosed->setToolTipsVisible(true);
+    enableReopenItems();
+}
+
+void frmMain::enableReopenItems()
+{
+    // Also what keeps Ctrl+Shift+T from doing anything with nothing to reopen.
+    const bool any = !m_closedWindows.isEmpty();
+    m_menu->mnuWindowReopenClosed->setEnabled(any);
+    m_menu->mnuWindowRecentlyClosed->menuAction()->setEnabled(any);
+}
+
+void frmMain::rememberClosedWindow(frmBrowser* window)
+{
+    // The windows a closing program takes with it are not the user's closing:
+    // offering them again at the next start would be wrong, and this run ends.
+    // A popup refused at its first navigation never was a page of the user's.
+    if (closing() || window->Popup)
+        return;
+    WebBrowser* page = window->brwWebBrowser();
+    const QString address = page->LocationURL();
+    // A blank window has nothing to come back to.
+    if (address.isEmpty() || address.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
+        return;
+    m_closedWindows.add({address, window->windowTitle(), page->SaveHistory()});
+    enableReopenItems();
+}
+
+void frmMain::ReopenClosedWindow(int index)
+{
+    if (index >= 0 && index < m_closedWindows.windows().size())
+        reopenClosedWindow(m_closedWindows.windows().at(index).id);
+}
+
+void frmMain::reopenClosedWindow(quint64 id)
+{
+    // Opened the way File > New opens a window: maximised when it is the only one.
+    if (closing())
+        return;
+    const std::optional<ClosedWindow> closed = m_closedWindows.take(id);
+    enableReopenItems();
+    if (!closed)
+        return;
+    const int windowState = NewWindowState();
+    const QPointer<frmBrowser> w = addBrowserWindow(closed->address, nullptr, closed->history);
+    if (!w)
+        return;
+    if (windowState == 2)
+        w->showMaximized();
+    else
+        w->show();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::fillRecentlyClosed()
+{
+    QMenu* menu = m_menu->mnuWindowRecentlyClosed;
+    for (QAction* a : menu->actions())
+        menu->removeAction(a), a->deleteLater();
+    const QList<ClosedWindow>& windows = m_closedWindows.windows();
+    for (int i = 0; i < windows.size(); ++i) {
+        auto* a = new QAction(ClosedWindows::MenuText(i, windows[i]), menu);
+        a->setToolTip(windows[i].title.isEmpty() ? windows[i].address : windows[i].title);
+        const quint64 id = windows[i].id;
+        connect(a, &QAction::triggered, this, [this, id] { reopenClosedWindow(id); });
+        menu->addAction(a);
+    }
 }
 
 void frmMain::CloseActive()

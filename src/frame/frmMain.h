@@ -4,6 +4,7 @@
 // and the two side bars. It is the BrowserHost of every browser window.
 
 #include "browser/BrowserHost.h"
+#include "frame/ClosedWindows.h"
 #include "frame/CommandHost.h"
 #include "profiles/ProfileHost.h"
 #include "favorites/FavoritesBar.h"
@@ -148,6 +149,12 @@ public:
     void CloseActive();
     void CloseAll();
     void TabClick(const QString& key);
+    // Window > Reopen Closed Window and Recently Closed: the browser windows the
+    // user closed this run, newest first, and opening one of them again, back and
+    // forward list and all (index 0 is the newest). A window the closing frame
+    // takes with it is not remembered.
+    const ClosedWindows& RecentlyClosed() const { return m_closedWindows; }
+    void ReopenClosedWindow(int index = 0);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -174,9 +181,18 @@ private:
     // The favourites bar, the links tool bar and the Favorites menu.
     void wireFavorites();
     void addPopupWindow(frmBrowser* window);
+    // Closed windows: kept as they close, listed in Recently Closed as it opens.
+    void wireClosedWindows();
+    void rememberClosedWindow(frmBrowser* window);
+    void reopenClosedWindow(quint64 id);
+    void fillRecentlyClosed();
+    void enableReopenItems();
     // A new browser window in the window area, its tab added and its address loading
     // (or, with a queue, waiting there); not yet shown. Null when loading closed it.
-    QPointer<frmBrowser> addBrowserWindow(const QString& address, PageLoadQueue* queue);
+    // history: the back and forward list of a window opened again, loaded in
+    // place of address.
+    QPointer<frmBrowser> addBrowserWindow(const QString& address, PageLoadQueue* queue,
+                                          const QByteArray& history = QByteArray());
     SearchBar* searchBar() const;
     FavoritesBar* favoritesBar() const;
     // The pages waiting to load, best first: the active window, then the others by
@@ -217,6 +233,7 @@ private:
     BandHost* m_bandHost = nullptr;
     HistoryStore* m_history = nullptr;
     QPointer<frmHistory> m_historyWindow;
+    ClosedWindows m_closedWindows;
 
     MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;
