@@ -66,11 +66,15 @@ PageLifecycle::Entry& PageLifecycle::entry(WebBrowser* browser)
     auto it = m_entries.find(browser);
     if (it == m_entries.end()) {
         it = m_entries.insert(browser, Entry{browser, false, {}});
-        connect(browser, &QObject::destroyed, this, [this](QObject* gone) {
+        const auto drop = [this](QObject* gone) {
             m_entries.remove(gone);
             if (m_entries.isEmpty())
                 m_timer->stop();
-        });
+        };
+        // Dropped as the control's destructor begins, while it is still whole:
+        // its children's destruction may still ask for the covers to be updated.
+        connect(browser, &WebBrowser::Destroying, this, drop);
+        connect(browser, &QObject::destroyed, this, drop);
         if (!m_timer->isActive())
             m_timer->start();
     }
@@ -79,7 +83,7 @@ PageLifecycle::Entry& PageLifecycle::entry(WebBrowser* browser)
 
 void PageLifecycle::setCovered(WebBrowser* browser, bool covered)
 {
-    if (!browser)
+    if (!browser || WebBrowser::IsDying(browser))
         return;
     Entry& e = entry(browser);
     e.covered = covered;

@@ -31,17 +31,22 @@ void PageLoadQueue::add(WebBrowser* browser, const QString& address)
 {
     if (!browser)
         return;
+    if (WebBrowser::IsDying(browser))
+        return;
     browser->NavigateLater(address);
     if (!m_waiting.contains(browser)) {
         m_waiting << browser;
         connect(browser, &QObject::destroyed, this, &PageLoadQueue::forget, Qt::UniqueConnection);
+        // Dropped while the control is still whole: what its children do as they
+        // are destroyed may fill the slots, which would otherwise look at it.
+        connect(browser, &WebBrowser::Destroying, this, &PageLoadQueue::forget, Qt::UniqueConnection);
     }
     schedule();
 }
 
 void PageLoadQueue::startNow(WebBrowser* browser)
 {
-    if (!browser || !browser->NavigationPending() || m_stopped)
+    if (!browser || WebBrowser::IsDying(browser) || !browser->NavigationPending() || m_stopped)
         return;
     start(browser);
 }
@@ -135,9 +140,9 @@ void PageLoadQueue::finish(WebBrowser* browser)
 
 void PageLoadQueue::forget(QObject* object)
 {
-    // The control is being destroyed: its guarded pointers are null already, and
-    // the object itself is only a key here.
-    m_waiting.removeIf([](const QPointer<WebBrowser>& b) { return !b; });
+    // The control is being destroyed (told first by its own destructor, then as
+    // the object goes): the object itself is only a key here.
+    m_waiting.removeIf([object](const QPointer<WebBrowser>& b) { return !b || b.data() == object; });
     if (QTimer* timeout = m_running.take(object)) {
         delete timeout;
         schedule();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QSet>
 #include <QIODevice>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
@@ -21,9 +22,19 @@
 
 const double WebBrowser::kZoomLevels[5] = {0.7, 0.85, 1.0, 1.2, 1.45};
 
+namespace {
+// The controls whose destructor has begun, by address.
+QSet<const QObject*>& dyingBrowsers()
+{
+    static QSet<const QObject*> dying;
+    return dying;
+}
+} // namespace
+
 WebBrowser::WebBrowser(QWidget* parent)
     : QWebEngineView(parent)
 {
+    dyingBrowsers().remove(this);
     setObjectName(QStringLiteral("brwWebBrowser"));
     WebBrowserPage::Hooks hooks;
     hooks.navigation = [this](const QUrl& url, bool userTyped) { return onNavigationRequest(url, userTyped); };
@@ -88,8 +99,18 @@ WebBrowser::WebBrowser(QWidget* parent)
     });
 }
 
+bool WebBrowser::IsDying(const QObject* browser)
+{
+    return browser && dyingBrowsers().contains(browser);
+}
+
 WebBrowser::~WebBrowser()
 {
+    // The address stays in the set until a new control takes it (the constructor
+    // takes it off): Qt emits destroyed() before it takes the children down, so
+    // that is no moment to forget it.
+    dyingBrowsers().insert(this);
+    emit Destroying(this);
     // The page must go before the view that shows it.
     setPage(nullptr);
     delete m_page;

@@ -54,6 +54,13 @@ public:
     explicit WebBrowser(QWidget* parent = nullptr);
     ~WebBrowser() override;
 
+    // True from the first line of the destructor until the object is gone. Asked
+    // by address, never through the object: a control being destroyed is no
+    // WebBrowser any more once its own destructor is through, yet its children's
+    // destruction (focus moving, the window area activating another window) can
+    // still reach the tables that know it.
+    static bool IsDying(const QObject* browser);
+
     void Navigate(const QString& address);
     // Keeps address for later: a window of a long profile waits its turn to load
     // (see PageLoadQueue). Until it starts, LocationURL reports address, so the
@@ -119,6 +126,9 @@ public:
     int ZoomLevel() const;
 
 signals:
+    // The first thing the destructor does: whoever keeps this control drops it
+    // here, while it is still whole.
+    void Destroying(WebBrowser* browser);
     void BeforeNavigate2(const QString& URL, int& Flags, bool& Cancel);
     void NewWindow2(WebBrowser*& ppDisp, bool& Cancel);
     void NavigateComplete2();

@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +94,55 @@ TEST_F(WebBrowserSignals, FileAddressOfAPipeIsRefusedWithoutOpeningIt)
     page.close();
     m_browser->Navigate(page.fileName());
     ASSERT_TRUE(waitUntil([&] { return m_browser->page()->title() == "Plain file"; }));
+}
+
+} // namespace
+
+#include "engine/PageLifecycle.h"
+#include "engine/PageLoadQueue.h"
+
+namespace {
+
+// Runs its task as it is destroyed: as a child of a control, that is after the
+// control's own destructor, while Qt takes its children down.
+class DestructionProbe : public QObject
+{
+public:
+    DestructionProbe(QObject* parent, std::function<void()> task) : QObject(parent), m_task(std::move(task)) {}
+    ~DestructionProbe() override { m_task(); }
+
+private:
+    std::function<void()> m_task;
+};
+
+// What a control's children do as they go (focus moving, the window area
+// activating another window) can reach the load queue and the page lifecycle
+// again. They must know the control no more by then: its page is already gone.
+TEST_F(WebBrowserSignals, AControlBeingDestroyedIsNoLongerLoadedNorCovered)
+{
+    PageLoadQueue queue;
+    queue.setLimit(1);
+    PageLifecycle lifecycle;
+    int started = 0;
+    QObject::connect(&queue, &PageLoadQueue::started, &queue, [&](WebBrowser*) { ++started; });
+    auto* dying = new WebBrowser;
+    queue.add(dying, m_server.url("/never"));
+    lifecycle.setCovered(dying, false);
+    int waitingThen = -1;
+    bool startedThen = true;
+    bool coveredThen = true;
+    new DestructionProbe(dying, [&] {
+        waitingThen = queue.waiting();
+        queue.startNow(dying);
+        startedThen = started > 0;
+        lifecycle.setCovered(dying, true);
+        coveredThen = lifecycle.covered(dying);
+    });
+    delete dying;
+    EXPECT_EQ(waitingThen, 0);
+    EXPECT_FALSE(startedThen);
+    EXPECT_FALSE(coveredThen);
+    EXPECT_EQ(queue.running(), 0);
 }
 
 } // namespace
