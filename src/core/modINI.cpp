@@ -2,6 +2,7 @@
 
 #include "core/FileLock.h"
 #include "core/IniLine.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,58 +39,16 @@ constexpr qint64 kSettledNs = 2'000'000'000;
 constexpr size_t kCacheFiles = 4;
 constexpr qint64 kCacheBytes = 4 * kIniFileLimit;
 
-enum class FileStatus { Ok, Missing, Unreadable };
-
 qint64 nanoseconds(const timespec& t)
 {
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Reads a regular file of at most kIniFileLimit bytes whole. A path that names no
-// file is Missing; one that names something else (a pipe, a device, a folder), is
-// too large or cannot be opened or read is Unreadable.
+// Settings files go through the guarded reader: a regular file of at most
+// kIniFileLimit bytes.
 FileStatus readFile(const QByteArray& path, QByteArray* bytes, struct stat* st)
 {
-    // Checked before opening, because opening some devices already does something;
-    // O_NONBLOCK keeps the open of a pipe that appeared since from waiting for a
-    // writer, and fstat below settles what was opened.
-    if (::stat(path.constData(), st) != 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::Missing : FileStatus::Unreadable;
-    if (!S_ISREG(st->st_mode) || st->st_size > kIniFileLimit)
-        return FileStatus::Unreadable;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? FileStatus::Missing : FileStatus::Unreadable;
-    FileStatus status = FileStatus::Unreadable;
-    if (fstat(fd, st) == 0 && S_ISREG(st->st_mode) && st->st_size <= kIniFileLimit) {
-        // Read to the end rather than to the size seen, in case the file grew, but
-        // never past the limit.
-        bytes->resize(qsizetype(st->st_size) + 1);
-        qsizetype got = 0;
-        status = FileStatus::Ok;
-        for (;;) {
-            if (got == bytes->size()) {
-                if (got > kIniFileLimit) {
-                    status = FileStatus::Unreadable;
-                    break;
-                }
-                bytes->resize(std::min<qsizetype>(got * 2 + 4096, kIniFileLimit + 1));
-            }
-            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                status = FileStatus::Unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        bytes->resize(status == FileStatus::Ok ? got : 0);
-    }
-    ::close(fd);
-    return status;
+    return ReadRegularFile(path, kIniFileLimit, bytes, st);
 }
 
 // Case-blind hash of a name: the same for any two names that compare equal without

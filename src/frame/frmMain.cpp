@@ -546,7 +546,12 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     // A closing frame opens nothing more (a profile or a page asking during the close).
     if (closing())
         return;
-    const QPointer<frmBrowser> w = addBrowserWindow(address, nullptr);
+    showNewWindow(address, windowState, {});
+}
+
+void frmMain::showNewWindow(const QString& address, int windowState, const QByteArray& history)
+{
+    const QPointer<frmBrowser> w = addBrowserWindow(address, nullptr, history);
     if (!w)
         return;
     if (windowState == 2)
@@ -849,15 +854,7 @@ void frmMain::reopenClosedWindow(quint64 id)
     enableReopenItems();
     if (!closed)
         return;
-    const int windowState = NewWindowState();
-    const QPointer<frmBrowser> w = addBrowserWindow(closed->address, nullptr, closed->history);
-    if (!w)
-        return;
-    if (windowState == 2)
-        w->showMaximized();
-    else
-        w->show();
-    QCoreApplication::processEvents();
+    showNewWindow(closed->address, NewWindowState(), closed->history);
 }
 
 void frmMain::fillRecentlyClosed()

@@ -193,6 +193,8 @@ private:
     // place of address.
     QPointer<frmBrowser> addBrowserWindow(const QString& address, PageLoadQueue* queue,
                                           const QByteArray& history = QByteArray());
+    // Adds such a window and shows it in windowState (2 maximised), as File > New does.
+    void showNewWindow(const QString& address, int windowState, const QByteArray& history);
     SearchBar* searchBar() const;
     FavoritesBar* favoritesBar() const;
     // The pages waiting to load, best first: the active window, then the others by

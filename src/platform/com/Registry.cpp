@@ -1,5 +1,7 @@
 #include "platform/com/Registry.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,56 +76,12 @@ QString unescape(const QString& v)
     return out;
 }
 
-enum class FileStatus { Ok, Missing, Unreadable };
-
 // Reads the registry file whole when it is a regular file of at most kFileLimit
-// bytes. A missing file is Missing; anything else there (a named pipe, a device, a
-// link to one, a folder, a larger file, one that cannot be read) is Unreadable and
-// is never waited on: the program reads this file before its window shows.
+// bytes; anything else there is never waited on: the program reads this file
+// before its window shows.
 FileStatus readFile(const QString& path, QByteArray* bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st = {};
-    // Checked before opening, because opening some devices already does something;
-    // O_NONBLOCK keeps the open of a pipe put there since from waiting for a writer,
-    // and fstat below settles what was opened.
-    if (::stat(name.constData(), &st) != 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileStatus::Missing : FileStatus::Unreadable;
-    if (!S_ISREG(st.st_mode) || st.st_size > Registry::kFileLimit)
-        return FileStatus::Unreadable;
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT ? FileStatus::Missing : FileStatus::Unreadable;
-    FileStatus status = FileStatus::Unreadable;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= Registry::kFileLimit) {
-        // To the end rather than to the size seen, in case the file grew, but never
-        // past the limit.
-        bytes->resize(qsizetype(st.st_size) + 1);
-        qsizetype got = 0;
-        status = FileStatus::Ok;
-        for (;;) {
-            if (got == bytes->size()) {
-                if (got > Registry::kFileLimit) {
-                    status = FileStatus::Unreadable;
-                    break;
-                }
-                bytes->resize(std::min<qsizetype>(got * 2 + 4096, Registry::kFileLimit + 1));
-            }
-            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                status = FileStatus::Unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        bytes->resize(status == FileStatus::Ok ? got : 0);
-    }
-    ::close(fd);
-    return status;
+    return ReadRegularFile(QFile::encodeName(path), Registry::kFileLimit, bytes);
 }
 
 Tree parse(const QByteArray& bytes)
