@@ -191,5 +191,37 @@ class InstalledCorvane(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "AppData", "Logo.jpg")))
 
 
+class StagedInstalls(unittest.TestCase):
+    """Installing into a staging folder (DESTDIR), as a package build does, lays out
+    the same files below it. A program folder installed as <tree>/lib/corvane is
+    part of that system tree: launchers linked into <tree>/bin, the desktop's files
+    in <tree>/share; any other folder keeps them inside itself."""
+
+    def test_layouts_below_a_staging_folder(self):
+        cases = [
+            # prefix, the folders every file lies in, the launcher the desktop entries name
+            ("/opt/corvane", ["opt/corvane"], "/opt/corvane/bin/corvane"),
+            ("/usr/local/lib/corvane",
+             ["usr/local/lib/corvane", "usr/local/bin", "usr/local/share"], "/usr/local/bin/corvane"),
+        ]
+        for prefix, folders, launcher in cases:
+            with self.subTest(prefix=prefix):
+                stage = tempfile.mkdtemp(prefix="corvane-stage-")
+                self.addCleanup(shutil.rmtree, stage, True)
+                run("cmake", "--install", BUILD, "--prefix", prefix, env=dict(os.environ, DESTDIR=stage))
+                for here, _dirs, files in os.walk(stage):
+                    for name in files:
+                        rel = os.path.relpath(os.path.join(here, name), stage)
+                        self.assertTrue(any(rel.startswith(f + "/") for f in folders), rel)
+                share = os.path.join(stage, folders[-1] if len(folders) > 1 else folders[0] + "/share")
+                self.assertTrue(os.path.isfile(os.path.join(share, "icons", "hicolor", "48x48", "apps", "corvane.png")))
+                self.assertTrue(os.path.isfile(os.path.join(share, "mime", "packages", "corvane-profile.xml")))
+                with open(os.path.join(share, "applications", "corvane.desktop")) as f:
+                    self.assertIn("Exec=" + launcher + " %u", f.read())
+                # The launcher the entry names runs the program folder's browser.
+                done = run(stage + launcher, "--version")
+                self.assertTrue(done.stdout.startswith("Corvane "), done.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()
