@@ -13,6 +13,7 @@ from it, and that the program folder stays the template of every user's data.
 
 import glob
 import gzip
+import hashlib
 import os
 import re
 import shutil
@@ -72,9 +73,14 @@ class DebianPackage(unittest.TestCase):
         debs = glob.glob(os.path.join(out, "corvane_*.deb"))
         assert len(debs) == 1, os.listdir(out)
         cls.deb = debs[0]
-        cls.ddebs = glob.glob(os.path.join(out, "corvane-dbgsym_*.ddeb"))
         cls.root = os.path.join(cls.tmp, "root")
         run("dpkg-deb", "-x", cls.deb, cls.root)
+        # The debugging symbols' package (each test that needs it checks it is there).
+        ddebs = glob.glob(os.path.join(out, "corvane-dbgsym_*.ddeb"))
+        cls.ddeb = ddebs[0] if len(ddebs) == 1 else None
+        cls.debug_root = os.path.join(cls.tmp, "debug")
+        if cls.ddeb:
+            run("dpkg-deb", "-x", cls.ddeb, cls.debug_root)
         cls.fields = {}
         for line in run("dpkg-deb", "-f", cls.deb).stdout.splitlines():
             if not line.startswith(" ") and ":" in line:
@@ -97,11 +103,29 @@ class DebianPackage(unittest.TestCase):
         return os.path.join(self.root, *parts)
 
     def test_lintian_reports_no_errors_or_warnings(self):
-        done = subprocess.run(["lintian", "--tag-display-limit", "0", self.deb],
+        self.assertIsNotNone(self.ddeb)
+        done = subprocess.run(["lintian", "--tag-display-limit", "0", self.deb, self.ddeb],
                               capture_output=True, text=True)
         tags = [line for line in done.stdout.splitlines() if re.match(r"^[EW]: ", line)]
         self.assertEqual(tags, [], done.stdout + done.stderr)
         self.assertIn(done.returncode, (0, 1), done.stderr)  # 2 and above: lintian itself failed
+
+    def test_md5sums_name_every_file_by_its_installed_path(self):
+        # What dpkg --verify and debsums check an installed package against.
+        self.assertIsNotNone(self.ddeb)
+        for package, tree in ((self.deb, self.root), (self.ddeb, self.debug_root)):
+            with self.subTest(package=os.path.basename(package)):
+                control = os.path.join(self.tmp, "control-" + os.path.basename(package))
+                run("dpkg-deb", "-e", package, control)
+                with open(os.path.join(control, "md5sums")) as f:
+                    listed = dict(reversed(line.rstrip("\n").split("  ", 1)) for line in f)
+                files = {os.path.relpath(os.path.join(here, name), tree)
+                         for here, _dirs, names in os.walk(tree)
+                         for name in names if not os.path.islink(os.path.join(here, name))}
+                self.assertEqual(set(listed), files)
+                for rel, digest in listed.items():
+                    with open(os.path.join(tree, rel), "rb") as f:
+                        self.assertEqual(hashlib.md5(f.read()).hexdigest(), digest, rel)
 
     def test_every_file_lies_where_it_belongs_with_debian_modes(self):
         programs = set(LAUNCHERS.values()) | {"corvane-regsvr"}
@@ -208,9 +232,8 @@ class DebianPackage(unittest.TestCase):
                              "-S", "Version").stdout.strip(), self.fields["Version"])
 
     def test_debugging_symbols_go_to_the_dbgsym_package(self):
-        self.assertEqual(len(self.ddebs), 1)
-        debug = os.path.join(self.tmp, "debug")
-        run("dpkg-deb", "-x", self.ddebs[0], debug)
+        self.assertIsNotNone(self.ddeb)
+        debug = self.debug_root
         elves = [p for p in glob.glob(self.path(PROGRAM_FOLDER, "*")) if os.path.isfile(p) and is_elf(p)]
         self.assertGreaterEqual(len(elves), 5)
         for elf in elves:
