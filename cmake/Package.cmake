@@ -3,8 +3,9 @@
 #   cpack --config build/CPackConfig.cmake -B DIR
 #
 # gives DIR/corvane_<version>_<arch>.deb and corvane-dbgsym_<version>_<arch>.ddeb.
-# The program folder goes where Debian keeps a program's own files, /usr/lib/corvane,
-# and cmake/InstallDesktop.cmake links it into /usr/bin and /usr/share from there.
+# The program folder goes where Debian keeps a program's own files, /usr/lib/corvane;
+# cmake/InstallDesktop.cmake links its launchers into /usr/bin and puts the desktop's
+# files in /usr/share.
 # tests/install/test_package.py builds the package, runs lintian on it and checks
 # what it holds.
 
