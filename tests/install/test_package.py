@@ -18,7 +18,6 @@ import os
 import re
 import shutil
 import signal
-import stat
 import subprocess
 import sys
 import tempfile
@@ -68,8 +67,9 @@ class DebianPackage(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp(prefix="corvane-package-")
         os.chmod(cls.tmp, 0o755)
         out = os.path.join(cls.tmp, "out")
-        subprocess.run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", out],
-                       check=True, capture_output=True, text=True, preexec_fn=lambda: os.umask(0o077))
+        done = subprocess.run(["cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-B", out],
+                              capture_output=True, text=True, preexec_fn=lambda: os.umask(0o077))
+        assert done.returncode == 0, done.stdout[-3000:] + done.stderr[-3000:]
         debs = glob.glob(os.path.join(out, "corvane_*.deb"))
         assert len(debs) == 1, os.listdir(out)
         cls.deb = debs[0]
