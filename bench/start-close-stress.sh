@@ -104,6 +104,7 @@ run() { # $1 race name, $2 run number, $3 delay, $4... arguments
     HOME=$dir "$dir/Corvane" "${args[@]}" > "$dir/out.txt" 2>&1 &
     local pid=$!
     note=
+    act_failed=
     "${ACT:-act_wait}"
     kill -TERM "$pid" 2>/dev/null
     local waited=0 status
@@ -124,6 +125,9 @@ run() { # $1 race name, $2 run number, $3 delay, $4... arguments
             failures=$((failures + 1))
         elif [ "$rc" -ne 0 ]; then
             status="exit status $rc"
+            failures=$((failures + 1))
+        elif [ -n "$act_failed" ]; then
+            status="exit status 0 only after SIGTERM"
             failures=$((failures + 1))
         else
             status="exit status 0"
@@ -269,7 +273,13 @@ act_burst() {
         type_keys "$window" $keys
         sleep 0.15
     done
-    if ended_within 60; then note="ended by Exit"; else note="still running 60 s after Exit, ended by SIGTERM"; fi
+    if ended_within 60; then
+        note="ended by Exit"
+    else
+        # Exit must end the program by itself: a run that needed the signal failed.
+        note="still running 60 s after Exit, ended by SIGTERM"
+        act_failed=1
+    fi
 }
 # File > Close All $delay seconds after the frame shows; the rest of the profile
 # opens and loads, and the run goes on until its last page was asked for and a
