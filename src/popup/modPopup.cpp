@@ -2,6 +2,7 @@
 
 #include "popup/PopupPattern.h"
 #include "core/AppPaths.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,17 +44,22 @@ const QStringList& PopupURLs()
 
 void LoadPopupURLs()
 {
-    const QString path = PopupURLsPath();
-    if (!QFileInfo::exists(path)) {
+    // Read once, before a popup's first address is looked at, on the interface
+    // thread: whatever sits in the file's place (a named pipe, a link to a device,
+    // a huge file) must not stop the program. Anything but a regular file of a
+    // list's size counts as unreadable.
+    QByteArray bytes;
+    switch (ReadRegularFile(QFile::encodeName(PopupURLsPath()), kPopupListLimit, &bytes)) {
+    case FileStatus::Missing:
         setList(QStringList{QString()});
         return;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    case FileStatus::Unreadable:
         setList({});
         return;
+    case FileStatus::Ok:
+        break;
     }
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = QString::fromUtf8(bytes);
     // Splitting the empty text would give one empty piece; the empty file is no list.
     setList(text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"), Qt::KeepEmptyParts));
 }

@@ -13,7 +13,9 @@ const QStringList& PopupURLs();
 // (Re)loads the list from PopupURLsPath(). The file is split at every CR LF, empty
 // pieces included, so a file ending with CR LF gives a last empty entry and a line
 // ended by LF alone stays part of its pattern. A missing file gives one empty entry,
-// an empty file an empty list, an unreadable one no patterns.
+// an empty file an empty list, an unreadable one no patterns. Only a regular file
+// of at most kPopupListLimit bytes is read; anything else is unreadable.
+constexpr qint64 kPopupListLimit = 4 * 1024 * 1024;
 void LoadPopupURLs();
 
 // Empties the list (shut-down).

@@ -8,6 +8,9 @@
 
 #include <QFile>
 
+#include <functional>
+#include <sys/stat.h>
+
 using test_support::TempProgramFolder;
 
 namespace {
@@ -46,6 +49,44 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadTable, ::testing::Values(
     LoadCase{"cr_alone_does_not_split", true, "a\rb\r\n", {"a\rb", ""}},
     LoadCase{"utf8", true, "http://caf\xc3\xa9/*", {QStringLiteral("http://caf\u00e9/*")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever stands in the list's place is read at once or not at all: the list is
+// read on the interface thread when the first popup comes.
+TEST(PopupList, OnlyARegularFileOfAListsSizeIsRead)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        QStringList expected;
+    };
+    const QByteArray atLimit = "a*\r\n" + QByteArray(kPopupListLimit - 4, 'b');
+    const Case cases[] = {
+        {"named pipe", [](const QString& f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0); }, {}},
+        {"link to /dev/zero", [](const QString& f) { ASSERT_TRUE(QFile::link("/dev/zero", f)); }, {}},
+        {"one byte above the limit",
+         [&](const QString& f) {
+             QFile out(f);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(atLimit + 'x');
+         },
+         {}},
+        {"exactly at the limit",
+         [&](const QString& f) {
+             QFile out(f);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(atLimit);
+         },
+         {"a*", QString(kPopupListLimit - 4, QLatin1Char('b'))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProgramFolder folder;
+        c.make(folder.file(kFile));
+        LoadPopupURLs();
+        EXPECT_EQ(PopupURLs(), c.expected);
+    }
+    ClearPopupURLs();
+}
 
 TEST(PopupList, ReloadReplacesTheOldList)
 {
