@@ -137,6 +137,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // Each round's line shows as it ends, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))

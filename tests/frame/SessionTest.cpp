@@ -358,6 +358,28 @@ TEST_F(SessionCrashTest, AfterAKillTheWindowsAreOfferedAndComeBackWithTheirHisto
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
 }
 
+TEST_F(SessionCrashTest, SigtermIsANormalEndThatKeepsTheWindowsOpenBeforeIt)
+{
+    start({server.url("/k1")});
+    ASSERT_TRUE(waitFor([&] { return storedSession().windows.value(0).address == server.url("/k2"); }, 60000))
+        << process.readAll().toStdString();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+    const Session ended = storedSession();
+    EXPECT_FALSE(ended.running);
+    EXPECT_EQ(ended.crashes, 0);
+    ASSERT_EQ(ended.windows.size(), 1);
+    EXPECT_EQ(ended.windows[0].address, server.url("/k2"));
+
+    // With the option on, they come back without a question.
+    makeFrame();
+    frame->Load(QString());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    ASSERT_EQ(addresses(), QStringList{server.url("/k2")});
+    EXPECT_TRUE(waitForTitle(window(0), "K2"));
+}
+
 TEST_F(SessionCrashTest, AfterTwoKillsInARowTheWindowsAreOnlyOfferedWithAWarning)
 {
     runAndKill();
