@@ -1033,8 +1033,9 @@ void frmMain::Load(const QString& commandLine)
         Guarded([&] { restored = restoreLastSession(session); });
         if (!open())
             return;
-        if (!profile && (!restored || !line.isEmpty()))
-            Guarded([&] { NewBrowserWindow(line, restored ? NewWindowState() : 2); });
+        // (A session whose every window was left out still leaves the home page.)
+        if (!profile && (!restored || !line.isEmpty() || BrowserWindows().isEmpty()))
+            Guarded([&] { NewBrowserWindow(line, NewWindowState()); });
         if (!open())
             return;
     }

@@ -171,9 +171,6 @@ public:
     void SaveSession();
     // How soon after a change the session file is written.
     static constexpr int kSessionSaveDelayMs = 500;
-    // The session file is this frame's: no other Corvane on the same data folder
-    // had it first.
-    bool OwnsSession() const { return m_sessionLock != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
