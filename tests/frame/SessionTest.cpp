@@ -267,6 +267,31 @@ TEST_F(SessionTest, ADamagedSessionFileNeverStopsTheStart)
     }
 }
 
+TEST_F(SessionTest, AnEndWhileTheQuestionShowsLeavesTheSessionAsTheStartFoundIt)
+{
+    // A killed run's session; the desktop session ends while the start asks.
+    Session killed;
+    killed.running = true;
+    killed.windows << SessionWindow{server.url("/x"), QByteArray(), SessionWindow::Maximized, QRect(0, 0, 500, 400),
+                                    1.0, 0, true};
+    ASSERT_TRUE(SessionFile::write(SessionPath(), killed));
+    makeFrame();
+    const MessageBox::Responder recorder = MessageBox::responder();
+    int asked = 0;
+    MessageBox::setResponder([&](const MessageBox::Request&) {
+        ++asked;
+        frame->SystemClose();
+        return MessageBox::No;
+    });
+    frame->Load(QString());
+    MessageBox::setResponder(recorder);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(frame->closing());
+    EXPECT_TRUE(frame->BrowserWindows().isEmpty());
+    // Not this run's empty frame: the next start asks the same question again.
+    EXPECT_EQ(storedSession(), killed);
+}
+
 // The real program, started in the test's program folder (which the frames of the
 // test use too), killed with SIGKILL.
 class SessionCrashTest : public SessionTest
