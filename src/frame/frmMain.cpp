@@ -56,6 +56,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -1419,6 +1420,11 @@ void frmMain::restoreWindows(const QList<SessionWindow>& windows)
     const QPointer<frmMain> self(this);
     const auto gone = [&] { return !self || closing(); };
     openingWindows(true);
+    // However the run ends, unless the frame went with it.
+    const auto done = qScopeGuard([&] {
+        if (self && m_profileOpening)
+            openingWindows(false);
+    });
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QList<QPair<QPointer<frmBrowser>, const SessionWindow*>> opened;
