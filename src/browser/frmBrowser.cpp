@@ -216,7 +216,7 @@ void frmBrowser::Load(PageLoadQueue* queue)
         // A window opened again comes back with its back and forward list; one
         // whose list the engine cannot read opens its address as a new page would.
         if (queue)
-            queue->add(m_browser, address);
+            queue->add(m_browser, address, StartingHistory);
         else if (!m_browser->RestoreHistory(StartingHistory))
             m_browser->Navigate(address);
         emit AddressShown(address);

@@ -31,8 +31,8 @@ public:
     QString StartingAddress; // opened by Load, then emptied
     bool Popup = false;      // opened for a page; its first navigation not yet examined
     // A window opened again: its back and forward list (WebBrowser::SaveHistory),
-    // loaded by Load in place of StartingAddress, which then only names the window
-    // until the page comes. Emptied by Load.
+    // loaded by Load (with a queue, when its turn comes) in place of StartingAddress,
+    // which then only names the window until the page comes. Emptied by Load.
     QByteArray StartingHistory;
 
     // Navigates to StartingAddress (when set) and adds the window's tab button.

@@ -116,6 +116,7 @@ QString SettingsPath() { return DataFolder() + QStringLiteral("/Settings.ini"); 
 QString LanguagesFolder() { return DataFolder() + QStringLiteral("/Languages"); }
 QString PopupURLsPath() { return DataFolder() + QStringLiteral("/PopupURLs.txt"); }
 QString HistoryPath() { return DataFolder() + QStringLiteral("/History.db"); }
+QString SessionPath() { return DataFolder() + QStringLiteral("/Session.dat"); }
 QString SearchEnginesPath() { return DataFolder() + QStringLiteral("/SearchEngines.ini"); }
 QString StartSoundPath() { return DataFolder() + QStringLiteral("/Drums.wav"); }
 QString LogoPath() { return DataFolder() + QStringLiteral("/Logo.jpg"); }

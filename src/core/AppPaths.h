@@ -30,6 +30,7 @@ QString SettingsPath();        // user folder + "/AppData/Settings.ini"
 QString LanguagesFolder();     // user folder + "/AppData/Languages"
 QString PopupURLsPath();       // user folder + "/AppData/PopupURLs.txt"
 QString HistoryPath();         // user folder + "/AppData/History.db" (SQLite)
+QString SessionPath();         // user folder + "/AppData/Session.dat" (the open windows)
 QString SearchEnginesPath();   // user folder + "/AppData/SearchEngines.ini"
 QString StartSoundPath();      // user folder + "/AppData/Drums.wav"
 QString LogoPath();            // user folder + "/AppData/Logo.jpg"

@@ -27,13 +27,16 @@ int PageLoadQueue::waiting() const
     return n;
 }
 
-void PageLoadQueue::add(WebBrowser* browser, const QString& address)
+void PageLoadQueue::add(WebBrowser* browser, const QString& address, const QByteArray& history)
 {
     if (!browser)
         return;
     if (WebBrowser::IsDying(browser))
         return;
-    browser->NavigateLater(address);
+    if (history.isEmpty())
+        browser->NavigateLater(address);
+    else
+        browser->RestoreHistoryLater(address, history);
     if (!m_waiting.contains(browser)) {
         m_waiting << browser;
         connect(browser, &QObject::destroyed, this, &PageLoadQueue::forget, Qt::UniqueConnection);

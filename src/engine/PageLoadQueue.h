@@ -11,6 +11,7 @@
 // navigation takes its place, or kSlotTimeoutMs passes: a page that never
 // finishes (a stream, a hung server) gives its slot back to the others.
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -39,8 +40,9 @@ public:
     // it leaves out follow in the order they were added.
     void setOrder(std::function<QList<WebBrowser*>()> order) { m_order = std::move(order); }
 
-    // browser waits to load address (its LocationURL reports it meanwhile).
-    void add(WebBrowser* browser, const QString& address);
+    // browser waits to load address (its LocationURL reports it meanwhile); with a
+    // history (WebBrowser::SaveHistory's stream), to put that back instead.
+    void add(WebBrowser* browser, const QString& address, const QByteArray& history = QByteArray());
     // browser loads now, whatever is running (the user brought its window forward).
     void startNow(WebBrowser* browser);
     // Fills the free slots, on the next turn of the event loop.

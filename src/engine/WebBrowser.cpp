@@ -119,7 +119,14 @@ WebBrowser::~WebBrowser()
 void WebBrowser::NavigateLater(const QString& address)
 {
     m_pending = address;
+    m_pendingHistory.clear();
     m_pendingSet = true;
+}
+
+void WebBrowser::RestoreHistoryLater(const QString& address, const QByteArray& history)
+{
+    NavigateLater(address);
+    m_pendingHistory = history;
 }
 
 bool WebBrowser::StartPendingNavigation()
@@ -127,13 +134,19 @@ bool WebBrowser::StartPendingNavigation()
     if (!m_pendingSet)
         return false;
     const QString address = m_pending;
+    const QByteArray history = m_pendingHistory;
+    m_pendingHistory.clear();
+    if (!history.isEmpty() && RestoreHistory(history))
+        return true;
     return navigate(address);
 }
 
 QByteArray WebBrowser::SaveHistory() const
 {
     QWebEngineHistory* history = m_page->history();
-    if (m_pendingSet || !m_standsFor.isEmpty() || history->count() == 0)
+    if (m_pendingSet)
+        return m_pendingHistory;
+    if (!m_standsFor.isEmpty() || history->count() == 0)
         return QByteArray();
     QByteArray out;
     QDataStream stream(&out, QIODevice::WriteOnly);
@@ -153,6 +166,7 @@ bool WebBrowser::RestoreHistory(const QByteArray& history)
     // page is busy from now, as with Navigate.
     m_pendingSet = false;
     m_pending.clear();
+    m_pendingHistory.clear();
     m_busy = true;
     return true;
 }
@@ -166,6 +180,7 @@ bool WebBrowser::navigate(const QString& address)
 {
     m_pendingSet = false;
     m_pending.clear();
+    m_pendingHistory.clear();
     const QUrl url = QUrl::fromUserInput(address);
     const QString reported = url.isValid() && !url.isEmpty() ? url.toString() : address;
     if (!raiseBeforeNavigate(reported))
@@ -362,8 +377,10 @@ QVariant WebBrowser::ExecWB(int cmd, int, const QVariant& input)
     case OLECMDID_ZOOM:
         if (input.isValid()) {
             const int level = input.toInt();
-            if (level >= 0 && level < 5)
+            if (level >= 0 && level < 5) {
                 setZoomFactor(kZoomLevels[level]);
+                emit ZoomChange(kZoomLevels[level]);
+            }
             return QVariant();
         }
         return ZoomLevel();

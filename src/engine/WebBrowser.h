@@ -67,6 +67,11 @@ public:
     // window is saved, listed and shown as the page it is going to be; any other
     // navigation of the control takes its place.
     void NavigateLater(const QString& address);
+    // The same for a window that comes back with its back and forward list (a
+    // session opened again): history (SaveHistory's stream) is put back when its
+    // turn comes, address loaded instead when the engine cannot read it. Until
+    // then SaveHistory hands history on as it is.
+    void RestoreHistoryLater(const QString& address, const QByteArray& history);
     bool NavigationPending() const { return m_pendingSet; }
     // Starts the address kept by NavigateLater. False when none waited or the
     // navigation was cancelled before the engine was asked.
@@ -74,7 +79,7 @@ public:
     // The page's back and forward list with its current entry, in the engine's own
     // stream (QWebEngineHistory through QDataStream), for a window opened again
     // later. Empty when there is nothing worth keeping: no entry yet (a page still
-    // waiting its turn), or a local page of ours standing in for an address, which
+    // waiting its turn, unless it waits to restore a list: that list), or a local page of ours standing in for an address, which
     // would come back without knowing what it stood for.
     QByteArray SaveHistory() const;
     // Puts a list saved by SaveHistory back and loads its current entry, so that
@@ -126,6 +131,8 @@ public:
     int ZoomLevel() const;
 
 signals:
+    // The page's zoom was changed through ExecWB (the text size commands).
+    void ZoomChange(double factor);
     // The first thing the destructor does: whoever keeps this control drops it
     // here, while it is still whole.
     void Destroying(WebBrowser* browser);
@@ -164,6 +171,7 @@ private:
     QUrl m_approvedUrl; // a load our own Navigate already raised BeforeNavigate2 for
     QString m_standsFor; // the address a local page of ours stands for
     QString m_pending;   // kept by NavigateLater
+    QByteArray m_pendingHistory; // kept by RestoreHistoryLater
     bool m_pendingSet = false;
     // A refusal page: the address cannot be opened, and why.
     enum class Refusal { NotValid, TooLong, NotAFile };

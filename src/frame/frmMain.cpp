@@ -38,6 +38,7 @@
 #include "profiles/ProfileCommands.h"
 #include "controls/TabStrip.h"
 #include "core/Twips.h"
+#include "core/FileLock.h"
 #include "platform/UnixSignals.h"
 
 #include <QAction>
@@ -45,6 +46,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
+#include <QUrl>
 #include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +56,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -63,6 +67,10 @@
 
 namespace {
 QPointer<frmMain> g_frame;
+
+// The geometry a browser window goes back to from maximised or minimised, which
+// the window area keeps to itself: the session records it.
+constexpr char kNormalGeometry[] = "sessionNormalGeometry";
 
 // The windows of a list, each behind a guard: what a window command does to one
 // window may close others before the command reaches them.
@@ -121,8 +129,13 @@ frmMain::frmMain(QWidget* parent)
     m_coverTimer->setSingleShot(true);
     m_coverTimer->setInterval(100);
     connect(m_coverTimer, &QTimer::timeout, this, &frmMain::UpdateWindowCover);
+    m_sessionTimer = new QTimer(this);
+    m_sessionTimer->setSingleShot(true);
+    m_sessionTimer->setInterval(kSessionSaveDelayMs);
+    connect(m_sessionTimer, &QTimer::timeout, this, &frmMain::SaveSession);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         // (A profile's window is active as it opens; that is not the user's doing.)
+        scheduleSessionSave();
         if (m_openingWindow) {
             scheduleWindowCover();
             return;
@@ -253,6 +266,12 @@ FavoritesBar* frmMain::favoritesBar() const
 
 frmMain::~frmMain()
 {
+    // A frame taken down without its close (never the program's own way: EndProgram
+    // closes it first) still ended normally; its windows are all still here.
+    if (m_sessionLock)
+        writeSession(true);
+    m_sessionLock.reset();
+    m_sessionTimer->stop();
     // Windows closed a moment ago still exist until their deletion comes round;
     // the frame's tables must not hear from them while the frame is taken down.
     for (frmBrowser* w : m_mdi->findChildren<frmBrowser*>()) {
@@ -467,6 +486,7 @@ void frmMain::watchWindow(frmBrowser* window)
     connect(window, &QObject::destroyed, this, [this](QObject* gone) {
         m_visibleShare.remove(gone);
         scheduleWindowCover();
+        scheduleSessionSave();
     });
     connect(window, &frmBrowser::TabAdded, this, [this](frmBrowser* w, const QString& caption) {
         // (One icon for all: the style looks it up in the icon theme each time.)
@@ -504,6 +524,10 @@ void frmMain::watchWindow(frmBrowser* window)
     connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
     // Directly: the page is whole only while the window's close runs.
     connect(window, &frmBrowser::Closed, this, &frmMain::rememberClosedWindow, Qt::DirectConnection);
+    // What the session file records of the window: its page and list, its zoom.
+    connect(window, &frmBrowser::Closed, this, &frmMain::scheduleSessionSave);
+    connect(page, &WebBrowser::NavigateComplete2, this, &frmMain::scheduleSessionSave);
+    connect(page, &WebBrowser::ZoomChange, this, &frmMain::scheduleSessionSave);
 }
 
 void frmMain::followWindow(frmBrowser* window, const QString& location)
@@ -581,17 +605,25 @@ void frmMain::openWindow(const QString& address)
 {
     if (closing())
         return;
-    const QPointer<frmBrowser> w = addBrowserWindow(address, m_loads);
+    const QPointer<frmBrowser> w = addQueuedWindow(address, QByteArray());
     if (!w)
         return;
+    m_openingWindow = true;
+    w->show();
+    m_openingWindow = false;
+}
+
+QPointer<frmBrowser> frmMain::addQueuedWindow(const QString& address, const QByteArray& history)
+{
+    const QPointer<frmBrowser> w = addBrowserWindow(address, m_loads, history);
+    if (!w)
+        return w;
     // Its page view stays hidden until the window is known to show above the
     // others (UpdateWindowCover): a profile's windows mostly open under each other,
     // and a view shown even once allocates its drawing surface.
     w->brwWebBrowser()->hide();
     m_lifecycle->setCovered(w->brwWebBrowser(), true);
-    m_openingWindow = true;
-    w->show();
-    m_openingWindow = false;
+    return w;
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -622,8 +654,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
     case QEvent::WindowStateChange:
     case QEvent::ZOrderChange:
-        if (qobject_cast<frmBrowser*>(watched))
+        if (auto* w = qobject_cast<frmBrowser*>(watched)) {
             scheduleWindowCover();
+            scheduleSessionSave();
+            if (!(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) && !w->isHidden())
+                w->setProperty(kNormalGeometry, w->geometry());
+        }
         break;
     default:
         break;
@@ -972,9 +1008,13 @@ void frmMain::Load(const QString& commandLine)
     Guarded([&] { LoadViewSettings(); });
     Guarded([&] { RestoreBandLayout(); });
     const bool profile = line.toLower().endsWith(QLatin1String(".cvp"));
+    // The windows the last run left, to open again or to offer.
+    SessionStart session = SessionStart::None;
+    Guarded([&] { session = beginSession(); });
     // One page: it is asked for before anything else, so that the engine fetches
-    // it while the frame shows and the rest of the start-up runs.
-    if (!profile)
+    // it while the frame shows and the rest of the start-up runs. With a session
+    // to open again it waits until that is settled (see below).
+    if (!profile && session == SessionStart::None)
         Guarded([&] { NewBrowserWindow(line, 2); });
     if (!open())
         return;
@@ -984,6 +1024,22 @@ void frmMain::Load(const QString& commandLine)
     });
     if (!open())
         return;
+    if (session != SessionStart::None) {
+        // The session comes back first and what the command line gives after it,
+        // on top and active: the user asked for that page (or profile) just now,
+        // and the windows of the last run are there as well. Without an address
+        // the restored windows take the place of the home page; when the session
+        // is not opened, the start goes on as if there had been none.
+        bool restored = false;
+        Guarded([&] { restored = restoreLastSession(session); });
+        if (!open())
+            return;
+        // (A session whose every window was left out still leaves the home page.)
+        if (!profile && (!restored || !line.isEmpty() || BrowserWindows().isEmpty()))
+            Guarded([&] { NewBrowserWindow(line, NewWindowState()); });
+        if (!open())
+            return;
+    }
     // A profile's windows are laid out in the frame as it shows: it opens once the
     // frame is up (its pages then load a few at a time).
     if (profile) {
@@ -994,6 +1050,9 @@ void frmMain::Load(const QString& commandLine)
         if (!open())
             return;
     }
+    // From now on the session file follows this run's windows.
+    m_sessionSettled = true;
+    scheduleSessionSave();
     Guarded([&] { finishStartup(); });
 }
 
@@ -1264,6 +1323,13 @@ void frmMain::closeEvent(QCloseEvent* event)
         }
     }
     m_shutDown = true;
+    // The windows as they are now, before the first of them closes: what the next
+    // start opens again. The file then says this run ended normally.
+    m_sessionTimer->stop();
+    if (m_sessionLock) {
+        writeSession(true);
+        m_sessionLock.reset();
+    }
     // Nothing more starts loading, and nothing is looked at any more.
     m_loads->stop();
     m_coverTimer->stop();
@@ -1286,4 +1352,189 @@ void frmMain::closeEvent(QCloseEvent* event)
         if (w && w != this && w->isVisible())
             w->close();
     event->accept();
+}
+
+// ------------------------------------------------------------------- session
+
+frmMain::SessionStart frmMain::beginSession()
+{
+    // Once per frame: a second load sequence (a test's) finds it settled.
+    if (m_sessionLock)
+        return SessionStart::None;
+    m_sessionPath = SessionPath();
+    auto lock = std::make_unique<FileLock>(m_sessionPath + QStringLiteral(".lock"));
+    // Another Corvane on the same data folder has the session: it keeps it, and
+    // this one neither opens nor records one (its windows would overwrite the
+    // other's, and the other's file, still marked as running, is no crash).
+    if (!lock->lock(std::chrono::milliseconds(0)))
+        return SessionStart::None;
+    m_sessionLock = std::move(lock);
+    // A damaged or foreign file is no session: the start goes on as without one,
+    // and the file is replaced by this run's.
+    SessionFile::read(m_sessionPath, &m_lastSession);
+    const bool crashed = m_lastSession.running;
+    m_crashes = crashed ? qMin(m_lastSession.crashes, 1000) + 1 : 0;
+    // Marked at once: should this run never end normally either (the session's own
+    // pages may be what takes it down), the next start knows, and counts it.
+    Session marked = m_lastSession;
+    marked.running = true;
+    marked.crashes = m_crashes;
+    SessionFile::write(m_sessionPath, marked);
+    if (m_lastSession.windows.isEmpty())
+        return SessionStart::None;
+    // After a crash or a kill the windows are only ever offered, whatever the
+    // option says: the same pages may crash the program again.
+    if (crashed)
+        return SessionStart::Offer;
+    const std::optional<bool> chosen = ToBoolean(ReadINI("Settings", "RestoreSession", "0", SettingsFile));
+    return chosen.value_or(false) ? SessionStart::Restore : SessionStart::None;
+}
+
+bool frmMain::restoreLastSession(SessionStart start)
+{
+    const QPointer<frmMain> self(this);
+    if (start == SessionStart::Offer) {
+        QString text;
+        if (m_crashes >= 2)
+            text = GetLangText("frmMain", "msgSessionCrashedAgain",
+                               "Corvane ended unexpectedly the last %1 times it ran with these windows. Opening them "
+                               "again may end it the same way. Open the windows of the last session anyway?")
+                       .replace(QLatin1String("%1"), QString::number(m_crashes));
+        else
+            text = GetLangText("frmMain", "msgSessionCrashed",
+                               "Corvane did not end normally last time. Open the windows that were open then again?");
+        const MessageBox::Result answer =
+            MessageBox::show(this, text, MessageBox::Buttons::YesNo, MessageBox::Icon::Question);
+        if (!self || closing() || answer != MessageBox::Yes)
+            return false;
+    }
+    restoreWindows(m_lastSession.windows);
+    return self && !closing();
+}
+
+void frmMain::restoreWindows(const QList<SessionWindow>& windows)
+{
+    // As a profile opens (OpenProfile): the windows in one go, the frame answering
+    // the user now and then on the way; every step may see the frame closed.
+    constexpr int kOpenSliceMs = 25, kEventsSliceMs = 10;
+    const QPointer<frmMain> self(this);
+    const auto gone = [&] { return !self || closing(); };
+    openingWindows(true);
+    // However the run ends, unless the frame went with it.
+    const auto done = qScopeGuard([&] {
+        if (self && m_profileOpening)
+            openingWindows(false);
+    });
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    QList<QPair<QPointer<frmBrowser>, const SessionWindow*>> opened;
+    const QRect area(QPoint(-20000, -20000), QPoint(20000, 20000));
+    for (const SessionWindow& s : windows) {
+        if (sinceEvents.elapsed() >= kOpenSliceMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, kEventsSliceMs);
+            sinceEvents.restart();
+        }
+        if (gone())
+            return;
+        // A script address would run its script unasked, in a window of its own.
+        if (s.address.isEmpty()
+            || QUrl::fromUserInput(s.address).scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) == 0)
+            continue;
+        const QPointer<frmBrowser> w = addQueuedWindow(s.address, s.history);
+        if (!w)
+            continue;
+        w->brwWebBrowser()->setZoomFactor(qBound(0.25, s.zoom, 5.0));
+        if (s.geometry.isValid() && area.contains(s.geometry)) {
+            w->setGeometry(s.geometry);
+            w->setProperty(kNormalGeometry, s.geometry);
+        }
+        m_openingWindow = true;
+        switch (s.state) {
+        case SessionWindow::Maximized: w->showMaximized(); break;
+        case SessionWindow::Minimized: w->showMinimized(); break;
+        case SessionWindow::Normal: w->show(); break;
+        }
+        m_openingWindow = false;
+        opened << qMakePair(w, &s);
+    }
+    QCoreApplication::processEvents();
+    if (gone())
+        return;
+    // The windows stacked as they were, and the one that was active active again
+    // (which starts its page at once).
+    std::stable_sort(opened.begin(), opened.end(),
+                     [](const auto& a, const auto& b) { return a.second->stacking < b.second->stacking; });
+    QPointer<frmBrowser> active;
+    for (const auto& [w, s] : opened) {
+        if (!w)
+            continue;
+        w->raise();
+        if (s->active)
+            active = w;
+    }
+    openingWindows(false);
+    if (active && !gone())
+        m_mdi->setActiveSubWindow(active);
+}
+
+QList<SessionWindow> frmMain::SessionWindows() const
+{
+    QList<SessionWindow> list;
+    const QList<QMdiSubWindow*> stacking = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    const frmBrowser* active = ActiveBrowser();
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        auto* w = qobject_cast<frmBrowser*>(sub);
+        // A closed window (not yet deleted) and a popup whose first navigation is
+        // still being examined are no windows of the session.
+        if (!w || w->isHidden() || w->Popup)
+            continue;
+        const WebBrowser* page = w->brwWebBrowser();
+        SessionWindow s;
+        s.address = page->LocationURL();
+        // A blank window has nothing to come back to.
+        if (s.address.isEmpty() || s.address.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
+            continue;
+        s.history = page->SaveHistory();
+        s.state = w->isMinimized() ? SessionWindow::Minimized
+                  : w->isMaximized() ? SessionWindow::Maximized
+                                     : SessionWindow::Normal;
+        const QRect normal = w->property(kNormalGeometry).toRect();
+        s.geometry = s.state == SessionWindow::Normal || !normal.isValid() ? w->geometry() : normal;
+        s.zoom = page->zoomFactor();
+        s.stacking = int(stacking.indexOf(sub));
+        s.active = w == active;
+        list << std::move(s);
+    }
+    return list;
+}
+
+void frmMain::scheduleSessionSave()
+{
+    if (m_sessionLock && m_sessionSettled && !m_shutDown && !m_sessionTimer->isActive())
+        m_sessionTimer->start();
+}
+
+void frmMain::SaveSession()
+{
+    m_sessionTimer->stop();
+    if (m_sessionLock && !m_shutDown)
+        writeSession(false);
+}
+
+void frmMain::writeSession(bool ended)
+{
+    Session session;
+    if (!m_sessionSettled) {
+        // The program ends before start-up had its windows up (a close during the
+        // question, or while the session opened): the file stays as this run found
+        // it, so the next start decides as this one did.
+        if (!ended)
+            return;
+        session = m_lastSession;
+    } else {
+        session.running = !ended;
+        session.crashes = ended ? 0 : m_crashes;
+        session.windows = SessionWindows();
+    }
+    SessionFile::write(m_sessionPath, session);
 }

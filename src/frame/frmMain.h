@@ -6,6 +6,7 @@
 #include "browser/BrowserHost.h"
 #include "frame/ClosedWindows.h"
 #include "frame/CommandHost.h"
+#include "frame/SessionFile.h"
 #include "profiles/ProfileHost.h"
 #include "favorites/FavoritesBar.h"
 #include "favorites/FavoritesHost.h"
@@ -16,7 +17,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class AddressSuggestions;
+class FileLock;
 class BandHost;
 class FavoriteSuggestions;
 class HistorySuggestions;
@@ -156,6 +160,18 @@ public:
     const ClosedWindows& RecentlyClosed() const { return m_closedWindows; }
     void ReopenClosedWindow(int index = 0);
 
+    // --- the session: the open windows, kept in the session file of the data
+    // folder while the program runs (see SessionFile), to be opened again at the
+    // next start: after a normal end when Tools > Options says so, after a run
+    // that never ended normally when the user says so.
+    // The windows as the session file records them now.
+    QList<SessionWindow> SessionWindows() const;
+    // Writes the session file now; normally done a moment after each change, one
+    // write for a burst of changes.
+    void SaveSession();
+    // How soon after a change the session file is written.
+    static constexpr int kSessionSaveDelayMs = 500;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -204,6 +220,23 @@ private:
     void scheduleCoolBarRefresh();
     // What start-up leaves until the first page is on its way: the splash.
     void finishStartup();
+    // What the last run left, as start-up finds it.
+    enum class SessionStart { None, Restore, Offer };
+    // Takes the session file over (unless another Corvane has it) and marks it as
+    // this run's, then says what to do with the windows the last run left.
+    SessionStart beginSession();
+    // Opens the last run's windows again, after asking when start is Offer. True
+    // when they were opened.
+    bool restoreLastSession(SessionStart start);
+    // The windows of a session, opened as a profile's are: they show at once, their
+    // pages (with their back and forward lists) wait their turn in Loads().
+    void restoreWindows(const QList<SessionWindow>& windows);
+    // A window whose page waits its turn in Loads(), its view hidden until it is
+    // known to show.
+    QPointer<frmBrowser> addQueuedWindow(const QString& address, const QByteArray& history);
+    void scheduleSessionSave();
+    // ended: the program's normal end (the file then says so).
+    void writeSession(bool ended);
     QMdiArea* m_mdi = nullptr;
     CoolBar* m_coolBar = nullptr;
     QVBoxLayout* m_frameLayout = nullptr;
@@ -236,6 +269,14 @@ private:
     HistoryStore* m_history = nullptr;
     QPointer<frmHistory> m_historyWindow;
     ClosedWindows m_closedWindows;
+    std::unique_ptr<FileLock> m_sessionLock; // held while the session file is this frame's
+    QString m_sessionPath;
+    Session m_lastSession; // as the last run left it
+    int m_crashes = 0;     // runs in a row, up to this one, that never ended normally
+    // Start-up has opened the windows it was going to (the session's included):
+    // until then the session file keeps what the last run left.
+    bool m_sessionSettled = false;
+    QTimer* m_sessionTimer = nullptr;
 
     MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;

@@ -21,7 +21,7 @@ namespace {
 const QString kSection = QStringLiteral("frmOptions");
 
 // Designed size, in twips.
-constexpr int FormWidth = 5775, FormHeight = 4215;
+constexpr int FormWidth = 5775, FormHeight = 4500;
 
 // Error numbers of the opening steps, with the descriptions users know them by.
 constexpr int InvalidPropertyValue = 380;
@@ -126,16 +126,20 @@ void frmOptions::build()
     cmdHomeURL2 = button(FrameHomePage, "cmdHomeURL2", "&Default Page", 360 + 2 * buttonWidth, 630, buttonWidth);
 
     // The check boxes keep these design states wherever their setting cannot be read.
-    FrameOptions1 = frame("FrameOptions1", QString(), 1200, 735);
+    FrameOptions1 = frame("FrameOptions1", QString(), 1200, 1020);
     chkShowSplashScreen = check(FrameOptions1, "chkShowSplashScreen", "Show Splash Screen At Startup", true, 120);
     chkAskOnExit = check(FrameOptions1, "chkAskOnExit", "Ask On Exit", true, 405);
+    // Off by design: the start shows the home page (or what the command line
+    // gives) unless the user asks for the last windows.
+    chkRestoreSession = check(FrameOptions1, "chkRestoreSession", "Open The Windows Of The Last Session At Startup",
+                              false, 690);
 
-    FrameOptions2 = frame("FrameOptions2", QString(), 1980, 1020);
+    FrameOptions2 = frame("FrameOptions2", QString(), 2265, 1020);
     chkSuppressScriptErrors = check(FrameOptions2, "chkSuppressScriptErrors", "Suppress Script Errors By Default", true, 120);
     chkKillPopups = check(FrameOptions2, "chkKillPopups", "Kill Popup Windows By Default", false, 405);
     chkMaxCatcher = check(FrameOptions2, "chkMaxCatcher", "Maximize Catcher On By Default", false, 690);
 
-    Frame1 = frame("Frame1", QString(), 3045, 570);
+    Frame1 = frame("Frame1", QString(), 3330, 570);
     lblLanguage = new QLabel(QStringLiteral("Interface Language:"), Frame1);
     lblLanguage->setObjectName(QStringLiteral("lblLanguage"));
     at(lblLanguage, 120, 165, 2160, 285);
@@ -146,7 +150,7 @@ void frmOptions::build()
     lblLanguage->setBuddy(cboLanguage);
 
     // Save, Cancel, Apply at the bottom right, left to right.
-    constexpr int commandWidth = 1215, commandTop = 3720;
+    constexpr int commandWidth = 1215, commandTop = 4005;
     cmdApply = button(this, "cmdApply", "&Apply", FormWidth - 120 - commandWidth, commandTop, commandWidth);
     cmdCancel = button(this, "cmdCancel", "&Cancel", FormWidth - 240 - 2 * commandWidth, commandTop, commandWidth);
     cmdSave = button(this, "cmdSave", "&Save", FormWidth - 360 - 3 * commandWidth, commandTop, commandWidth);
@@ -182,7 +186,8 @@ void frmOptions::applyLanguage()
         if (!f->title().isEmpty())
             f->setTitle(GetLangText(kSection, f->objectName(), f->title()));
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             cmdHomeURL0, cmdHomeURL1, cmdHomeURL2, chkShowSplashScreen, chkAskOnExit, chkSuppressScriptErrors,
+             cmdHomeURL0, cmdHomeURL1, cmdHomeURL2, chkShowSplashScreen, chkAskOnExit, chkRestoreSession,
+             chkSuppressScriptErrors,
              chkKillPopups, chkMaxCatcher, cmdSave, cmdCancel, cmdApply})
         if (!b->text().isEmpty())
             b->setText(GetLangText(kSection, b->objectName(), b->text()));
@@ -201,6 +206,7 @@ void frmOptions::readSettings()
         const char* defaultValue;
     } boxes[] = {{chkShowSplashScreen, "Options", "Show-Splash", "1"},
                  {chkAskOnExit, "Settings", "AskOnExit", "1"},
+                 {chkRestoreSession, "Settings", "RestoreSession", "0"},
                  {chkSuppressScriptErrors, "Settings", "Suppress-Script-Errors", "0"},
                  {chkKillPopups, "Settings", "Kill-Popups", "0"},
                  {chkMaxCatcher, "Settings", "Maximize-Catcher", "0"}};
@@ -257,6 +263,7 @@ bool frmOptions::ApplySettings()
     bool written = SetHomePage(txtHomepageURL->text());
     written &= WriteINI(QStringLiteral("Options"), QStringLiteral("Show-Splash"), flag(chkShowSplashScreen), SettingsFile);
     written &= WriteINI(QStringLiteral("Settings"), QStringLiteral("AskOnExit"), flag(chkAskOnExit), SettingsFile);
+    written &= WriteINI(QStringLiteral("Settings"), QStringLiteral("RestoreSession"), flag(chkRestoreSession), SettingsFile);
     written &= WriteINI(QStringLiteral("Settings"), QStringLiteral("Kill-Popups"), flag(chkKillPopups), SettingsFile);
     written &= WriteINI(QStringLiteral("Settings"), QStringLiteral("Suppress-Script-Errors"), flag(chkSuppressScriptErrors),
                         SettingsFile);

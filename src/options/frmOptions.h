@@ -1,7 +1,8 @@
 #pragma once
 // The Options dialog of Tools > "&Options...": the home page, the splash and exit
-// question, the default state of Kill Popups, Suppress Script Errors and Maximize
-// Catcher, and the interface language.
+// question, whether the last session's windows open at start, the default state
+// of Kill Popups, Suppress Script Errors and Maximize Catcher, and the interface
+// language.
 //
 // The frame sets CurPURL (the active page's address, or the stored home page) and
 // shows the dialog modally. "&Save" applies and closes, "&Apply" applies and stays,
@@ -51,6 +52,8 @@ public:
     QGroupBox* FrameOptions1 = nullptr;
     QCheckBox* chkShowSplashScreen = nullptr;
     QCheckBox* chkAskOnExit = nullptr;
+    // Opens the windows of the last session at the next start (after a normal end).
+    QCheckBox* chkRestoreSession = nullptr;
     QGroupBox* FrameOptions2 = nullptr;
     QCheckBox* chkSuppressScriptErrors = nullptr;
     QCheckBox* chkKillPopups = nullptr;

@@ -51,6 +51,7 @@ TEST_F(OptionsTest, FreshSettingsOpenWithTheDefaultsAndAnEmptyLanguageList)
     EXPECT_FALSE(dialog.chkSuppressScriptErrors->isChecked());
     EXPECT_FALSE(dialog.chkKillPopups->isChecked());
     EXPECT_FALSE(dialog.chkMaxCatcher->isChecked());
+    EXPECT_FALSE(dialog.chkRestoreSession->isChecked()); // the usual start unless asked for
     // The missing languages folder is made, and lists nothing.
     EXPECT_TRUE(QDir(LanguagesFolder()).exists());
     EXPECT_EQ(dialog.cboLanguage->count(), 0);
@@ -62,9 +63,16 @@ TEST_F(OptionsTest, FreshSettingsOpenWithTheDefaultsAndAnEmptyLanguageList)
     // Every key, in the order the dialog writes them, and an empty language.
     EXPECT_EQ(QString::fromUtf8(folder.read("AppData/Settings.ini")),
               "[Settings]\r\nHome-URL=" + StartPageURL()
-                  + "\r\nAskOnExit=1\r\nKill-Popups=0\r\nSuppress-Script-Errors=0\r\nMaximize-Catcher=0\r\n"
+                  + "\r\nAskOnExit=1\r\nRestoreSession=0\r\nKill-Popups=0\r\nSuppress-Script-Errors=0\r\nMaximize-Catcher=0\r\n"
                     "[Options]\r\nShow-Splash=1\r\nLanguage=\r\n");
     EXPECT_TRUE(boxes.shown().isEmpty());
+
+    // Turned on, it is stored, and the dialog opens with it on.
+    click(dialog.chkRestoreSession);
+    click(dialog.cmdApply);
+    EXPECT_EQ(stored("Settings", "RestoreSession"), "1");
+    frmOptions again;
+    EXPECT_TRUE(again.chkRestoreSession->isChecked());
 }
 
 TEST_F(OptionsTest, HomePageButtons)
