@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
@@ -124,6 +125,13 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 is the frame's File > Close, which closes the active window the way
+    // the menu does. The window's own menu carries the same key, and two owners
+    // of one key make Qt run neither.
+    if (QMenu* own = systemMenu())
+        for (QAction* a : own->actions())
+            if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
+                a->setShortcut(QKeySequence());
     m_client = new QWidget(this);
     setWidget(m_client);
     m_client->installEventFilter(this);

@@ -6,6 +6,8 @@
 #include "options/frmInternetOptions.h"
 #include "options/frmOptions.h"
 #include "controls/brwURL.h"
+#include "downloads/DownloadManager.h"
+#include "downloads/DownloadsWindow.h"
 #include "core/AppPaths.h"
 #include "core/ErrorText.h"
 #include "core/Settings.h"
@@ -193,6 +195,8 @@ void CommandSet::connectViewMenu()
     connect(f->menu().mnuView, &QMenu::aboutToShow, this, [f] {
         const bool active = f->ActiveBrowser() != nullptr;
         f->menu().mnuViewDocumentHTML->setEnabled(active);
+        // The window manager may have ended full screen on its own.
+        f->menu().mnuViewFullScreen->setChecked(f->frameWindow()->isFullScreen());
         f->menu().mnuViewFontSize->menuAction()->setEnabled(active);
         emit f->menu().mnuViewFontSize->aboutToShow();
     });
@@ -212,6 +216,28 @@ void CommandSet::connectViewMenu()
             QCoreApplication::processEvents();
         });
     }
+    // Zoom in and out step through the font sizes of the active page, and reset
+    // goes back to the middle one; the Font Size menu shows where it stands.
+    const auto zoom = [this, f](QAction* item, int step) {
+        connect(item, &QAction::triggered, this, [f, step] {
+            frmBrowser* active = f->ActiveBrowser();
+            if (!active)
+                return;
+            WebBrowser* page = active->brwWebBrowser();
+            const int now = page->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER).toInt();
+            const int level = step == 0 ? 2 : qBound(0, now + step, 4);
+            if (level != now)
+                page->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, level);
+        });
+    };
+    zoom(f->menu().mnuViewZoomIn, 1);
+    zoom(f->menu().mnuViewZoomOut, -1);
+    zoom(f->menu().mnuViewZoomReset, 0);
+    connect(f->menu().mnuViewFullScreen, &QAction::triggered, this, [f](bool on) {
+        QWidget* frame = f->frameWindow();
+        frame->setWindowState(on ? frame->windowState() | Qt::WindowFullScreen
+                                 : frame->windowState() & ~Qt::WindowFullScreen);
+    });
     connect(f->menu().mnuViewSearchBar, &QAction::triggered, this, [this] { ToggleSearchBar(); });
     connect(f->menu().mnuFavoritesShow, &QAction::triggered, this, [this] { ToggleFavorites(); });
 
@@ -339,6 +365,16 @@ void CommandSet::connectToolsMenu()
             dialog.exec();
         });
     }
+    connect(f->menu().mnuToolsDownloads, &QAction::triggered, this, [] {
+        // Brought back however it was left: closed, minimised or behind the frame.
+        DownloadsWindow* w = DownloadManager::instance()->window();
+        if (w->isMinimized())
+            w->showNormal();
+        else
+            w->show();
+        w->raise();
+        w->activateWindow();
+    });
     connect(f->menu().mnuToolsKillPopUps, &QAction::triggered, this,
             [f](bool on) { f->menu().btnPopupKiller->setChecked(on); });
     connect(f->menu().mnuToolsOptions, &QAction::triggered, this, [f] {

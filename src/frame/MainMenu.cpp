@@ -64,7 +64,7 @@ void MainMenu::buildMenus()
     mnuFileProfiles = addItem(mnuFile, "mnuFileProfiles", "Open P&rofiles", QKeySequence(Qt::CTRL | Qt::Key_R));
     mnuFileProfilesSave = addItem(mnuFile, "mnuFileProfilesSave", "&Save Profile As...", QKeySequence(Qt::Key_F12));
     mnuFile->addSeparator();
-    mnuFileClose = addItem(mnuFile, "mnuFileClose", "&Close");
+    mnuFileClose = addItem(mnuFile, "mnuFileClose", "&Close", QKeySequence(Qt::CTRL | Qt::Key_F4));
     mnuFileCloseAll = addItem(mnuFile, "mnuFileCloseAll", "Close &All");
     mnuFile->addSeparator();
     mnuFileProperties = addItem(mnuFile, "mnuFileProperties", "Propert&ies", QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -106,11 +106,20 @@ void MainMenu::buildMenus()
     mnuView->addSeparator();
     mnuViewRefresh = addItem(mnuView, "mnuViewRefresh", "&Refresh");
     mnuViewDocumentHTML = addItem(mnuView, "mnuViewDocumentHTML", "&Document HTML");
+    mnuView->addSeparator();
+    // Zoom steps through the font sizes above; Ctrl+= is Ctrl+plus without Shift
+    // on the keyboards that have plus above the equals sign.
+    mnuViewZoomIn = addItem(mnuView, "mnuViewZoomIn", "&Zoom In", QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    mnuViewZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mnuViewZoomOut = addItem(mnuView, "mnuViewZoomOut", "Zoom &Out", QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    mnuViewZoomReset = addItem(mnuView, "mnuViewZoomReset", "Reset Zoo&m", QKeySequence(Qt::CTRL | Qt::Key_0));
+    // F11 shows and hides the tool bars here; full screen has a key of its own.
+    mnuViewFullScreen = addItem(mnuView, "mnuViewFullScreen", "F&ull Screen", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), true);
 
     // Navigation
     mnuNavigation = addMenu(nullptr, "mnuNavigation", "&Navigation");
-    mnuNavigationBackwards = addItem(mnuNavigation, "mnuNavigationBackwards", "&Backwards");
-    mnuNavigationForwards = addItem(mnuNavigation, "mnuNavigationForwards", "&Forwards");
+    mnuNavigationBackwards = addItem(mnuNavigation, "mnuNavigationBackwards", "&Backwards", QKeySequence(Qt::ALT | Qt::Key_Left));
+    mnuNavigationForwards = addItem(mnuNavigation, "mnuNavigationForwards", "&Forwards", QKeySequence(Qt::ALT | Qt::Key_Right));
     mnuNavigation->addSeparator();
     mnuNavigationStartPage = addItem(mnuNavigation, "mnuNavigationStartPage", "S&tart Page");
     mnuNavigationSearchTheWeb = addItem(mnuNavigation, "mnuNavigationSearchTheWeb", "Search The &Web");
@@ -144,6 +153,7 @@ void MainMenu::buildMenus()
     mnuToolsHistory->addSeparator();
     mnuToolsAddPagesToHistory = addItem(mnuToolsHistory, "mnuToolsAddPagesToHistory", "Add Pages To &History", {}, true, true);
     mnuToolsAddFilesToCache = addItem(mnuToolsHistory, "mnuToolsAddFilesToCache", "Add Files To &Cache", {}, true, true);
+    mnuToolsDownloads = addItem(mnuTools, "mnuToolsDownloads", "Do&wnloads", QKeySequence(Qt::CTRL | Qt::Key_J));
     mnuTools->addSeparator();
     mnuToolsKillPopUps = addItem(mnuTools, "mnuToolsKillPopUps", "&Kill Popups", QKeySequence(Qt::CTRL | Qt::Key_K), true);
     mnuToolsSmartPopupKiller = addItem(mnuTools, "mnuToolsSmartPopupKiller", "Smart Popup Ki&ller", {}, true, true);

@@ -65,6 +65,10 @@ public:
     QAction* mnuViewToolBarBottom = nullptr;
     QAction* mnuViewRefresh = nullptr;
     QAction* mnuViewDocumentHTML = nullptr;
+    QAction* mnuViewZoomIn = nullptr;
+    QAction* mnuViewZoomOut = nullptr;
+    QAction* mnuViewZoomReset = nullptr;
+    QAction* mnuViewFullScreen = nullptr;
     QMenu* mnuNavigation = nullptr;
     QAction* mnuNavigationBackwards = nullptr;
     QAction* mnuNavigationForwards = nullptr;
@@ -87,6 +91,7 @@ public:
     QAction* mnuToolsAdvancedInternetOptions = nullptr;
     QMenu* mnuToolsHistory = nullptr;
     QAction* mnuToolsHistoryShow = nullptr;
+    QAction* mnuToolsDownloads = nullptr;
     QAction* mnuToolsAddPagesToHistory = nullptr;
     QAction* mnuToolsAddFilesToCache = nullptr;
     QAction* mnuToolsKillPopUps = nullptr;

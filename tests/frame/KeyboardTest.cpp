@@ -16,6 +16,9 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmOpenURL.h"
 #include "dialogs/frmProperties.h"
+#include "downloads/DownloadManager.h"
+#include "downloads/DownloadsWindow.h"
+#include "engine/EngineCommands.h"
 #include "engineeditor/InputBox.h"
 #include "engineeditor/frmAddSearchEngine.h"
 #include "engineeditor/frmEngineListEditor.h"
@@ -762,3 +765,67 @@ TEST_F(KeyboardTest, DISABLED_TabLeavesTheBrowserWindowForTheFrame)
 }
 
 } // namespace
+
+// The keys of every other browser work wherever the keyboard is in the frame: in
+// the page and in the address box alike.
+TEST_F(KeyboardTest, EverydayKeysWorkFromThePageAndTheAddressBox)
+{
+    server.serveHtml("/a", "<title>A</title><p>first</p>");
+    server.serveHtml("/b", "<title>B</title><p>second</p>");
+    frame->NewBrowserWindow(server.url("/a"), 2);
+    frmBrowser* window = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(window, "A"));
+    WebBrowser* page = window->brwWebBrowser();
+    page->Navigate(server.url("/b"));
+    ASSERT_TRUE(waitForTitle(window, "B"));
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    const auto level = [&] { return page->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER).toInt(); };
+
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> places{
+        {"page", [&]() -> QWidget* { page->setFocus(); return page->focusProxy() ? page->focusProxy() : page; }},
+        {"address box", [&]() -> QWidget* { frame->AddressBar()->setFocus(); return QApplication::focusWidget(); }},
+    };
+    for (const auto& [name, focus] : places) {
+        SCOPED_TRACE(name);
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QWidget* target = focus();
+            ASSERT_TRUE(target);
+            QTest::keyClick(target, key, modifiers);
+        };
+        press(Qt::Key_Left, Qt::AltModifier);
+        ASSERT_TRUE(waitForTitle(window, "A"));
+        press(Qt::Key_Right, Qt::AltModifier);
+        ASSERT_TRUE(waitForTitle(window, "B"));
+
+        press(Qt::Key_0, Qt::ControlModifier);
+        EXPECT_EQ(level(), 2);
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(level(), 3);
+        press(Qt::Key_Equal, Qt::ControlModifier); // plus without Shift
+        EXPECT_EQ(level(), 4);
+        press(Qt::Key_Plus, Qt::ControlModifier); // the largest stays
+        EXPECT_EQ(level(), 4);
+        press(Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(level(), 3);
+        press(Qt::Key_0, Qt::ControlModifier);
+        EXPECT_EQ(level(), 2);
+
+        press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(waitFor([&] { return frame->isFullScreen(); }));
+        press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(waitFor([&] { return !frame->isFullScreen(); }));
+
+        press(Qt::Key_J, Qt::ControlModifier);
+        DownloadsWindow* downloads = DownloadManager::instance()->window();
+        ASSERT_TRUE(waitFor([&] { return downloads->isVisible(); }));
+        downloads->close();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+
+    // Ctrl+F4 closes the active window, asking nothing more than File > Close.
+    page->setFocus();
+    QTest::keyClick(page->focusProxy() ? page->focusProxy() : page, Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+}
