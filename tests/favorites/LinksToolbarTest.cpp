@@ -3,8 +3,11 @@
 #include "FavoritesFixture.h"
 
 #include "favorites/LinksToolbar.h"
+#include "support/Wait.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -94,4 +97,73 @@ TEST_F(LinksToolbarTest, NoLinksFolderGivesAnEmptyBar)
     LinksToolbar links(&tbLinks);
     links.FillLinksToolbar(true);
     EXPECT_TRUE(tbLinks.actions().isEmpty());
+}
+
+using test_support::waitUntil;
+
+namespace {
+QStringList captionsOf(const QToolBar& bar)
+{
+    QStringList captions;
+    for (QAction* a : bar.actions())
+        if (!a->isSeparator())
+            captions << a->iconText();
+    return captions;
+}
+} // namespace
+
+// Shortcuts come and go in the Links folder as a file manager makes them, and the bar
+// follows without being asked: every step waits for the bar to show it.
+TEST_F(LinksToolbarTest, FollowsTheLinksFolderWhileTheProgramRuns)
+{
+    link(QStringLiteral("Links/One.url"), QStringLiteral("http://one.example/"));
+    QToolBar tbLinks;
+    LinksToolbar links(&tbLinks);
+    links.FillLinksToolbar(true);
+    ASSERT_EQ(captionsOf(tbLinks), QStringList{QStringLiteral("One")});
+
+    link(QStringLiteral("Links/Two.url"), QStringLiteral("http://two.example/"));
+    EXPECT_TRUE(waitUntil([&] { return captionsOf(tbLinks).contains(QStringLiteral("Two")); }, 10000));
+    ASSERT_TRUE(QFile::remove(fav(QStringLiteral("Links/One.url"))));
+    EXPECT_TRUE(waitUntil([&] { return captionsOf(tbLinks) == QStringList{QStringLiteral("Two")}; }, 10000));
+    ASSERT_TRUE(QFile::rename(fav(QStringLiteral("Links/Two.url")), fav(QStringLiteral("Links/Second.url"))));
+    EXPECT_TRUE(waitUntil([&] { return captionsOf(tbLinks) == QStringList{QStringLiteral("Second")}; }, 10000));
+
+    // The Links folder itself goes, and comes back.
+    ASSERT_TRUE(QDir(fav(QStringLiteral("Links"))).removeRecursively());
+    EXPECT_TRUE(waitUntil([&] { return tbLinks.actions().isEmpty(); }, 10000));
+    link(QStringLiteral("Links/Back.url"), QStringLiteral("http://back.example/"));
+    EXPECT_TRUE(waitUntil([&] { return captionsOf(tbLinks) == QStringList{QStringLiteral("Back")}; }, 10000));
+}
+
+TEST_F(LinksToolbarTest, ABurstOfChangesRefillsTheBarOnce)
+{
+    QDir().mkpath(fav(QStringLiteral("Links")));
+    QToolBar tbLinks;
+    LinksToolbar links(&tbLinks);
+    links.FillLinksToolbar(true);
+    QSignalSpy refreshed(&links, &LinksToolbar::LinksRefreshed);
+    // All written before the program hears of any of them.
+    constexpr int kCount = 200;
+    for (int i = 0; i < kCount; ++i)
+        link(QStringLiteral("Links/Link %1.url").arg(i), QStringLiteral("http://l%1.example/").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return captionsOf(tbLinks).size() == kCount; }, 10000));
+    EXPECT_EQ(refreshed.count(), 1);
+    // A later change is one more refill, and the first one left nothing pending.
+    link(QStringLiteral("Links/Last.url"), QStringLiteral("http://last.example/"));
+    ASSERT_TRUE(waitUntil([&] { return captionsOf(tbLinks).size() == kCount + 1; }, 10000));
+    EXPECT_EQ(refreshed.count(), 2);
+
+    // With the band hidden the folder is no longer followed.
+    links.FillLinksToolbar(false);
+    link(QStringLiteral("Links/Unseen.url"), QStringLiteral("http://unseen.example/"));
+    // The positive sign that the notice has come and gone: a second bar, filled
+    // afterwards and following the same folder, hears of a change made after it.
+    QToolBar other;
+    LinksToolbar follower(&other);
+    follower.FillLinksToolbar(true);
+    link(QStringLiteral("Links/After.url"), QStringLiteral("http://after.example/"));
+    ASSERT_TRUE(waitUntil([&] { return captionsOf(other).contains(QStringLiteral("After")); }, 10000));
+    EXPECT_TRUE(tbLinks.actions().isEmpty());
+    EXPECT_EQ(refreshed.count(), 2);
 }
