@@ -106,6 +106,12 @@ void LinksToolbar::folderChanged()
 
 void LinksToolbar::refresh()
 {
+    // Not under a button's own click, which lets pending events run: its action
+    // must outlive it.
+    if (m_clicking) {
+        m_settle->start(kSettleMs);
+        return;
+    }
     QElapsedTimer took;
     took.start();
     FillLinksToolbar(m_bandVisible);
@@ -140,8 +146,11 @@ void LinksToolbar::buttonClicked(QAction* action)
         return;
     const QString address = action->toolTip();
     QPointer<LinksToolbar> self(this);
+    m_clicking = true;
     if (!address.isEmpty())
         emit LinkClicked(address);
     if (self)
         QCoreApplication::processEvents();
+    if (self)
+        m_clicking = false;
 }

@@ -64,4 +64,5 @@ private:
     QElapsedTimer m_waiting;  // since the first change the pending refill is for
     qint64 m_lastFillMs = 0;  // what the last refill took
     bool m_bandVisible = false;
+    bool m_clicking = false;  // a link button's click is being handled
 };

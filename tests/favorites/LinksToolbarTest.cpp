@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -166,4 +167,33 @@ TEST_F(LinksToolbarTest, ABurstOfChangesRefillsTheBarOnce)
     ASSERT_TRUE(waitUntil([&] { return captionsOf(other).contains(QStringLiteral("After")); }, 10000));
     EXPECT_TRUE(tbLinks.actions().isEmpty());
     EXPECT_EQ(refreshed.count(), 2);
+}
+
+// Whoever handles a click may let events run for a while (a page opening, a
+// message box); a change to the folder meanwhile must not pull the clicked button
+// away under the click. The bar catches up once the click is through.
+TEST_F(LinksToolbarTest, AChangeDuringAClickWaitsUntilTheClickIsThrough)
+{
+    link(QStringLiteral("Links/One.url"), QStringLiteral("http://one.example/"));
+    QToolBar tbLinks;
+    LinksToolbar links(&tbLinks);
+    links.FillLinksToolbar(true);
+    tbLinks.show();
+    QPointer<QAction> clickedAction = tbLinks.actions().at(0);
+    bool stillThere = false;
+    QObject::connect(&links, &LinksToolbar::LinkClicked, &links, [&] {
+        link(QStringLiteral("Links/Two.url"), QStringLiteral("http://two.example/"));
+        // The positive sign that a refill would have come by now: a second bar on
+        // the same folder, whose notice came after this one's, has had its own.
+        QToolBar other;
+        LinksToolbar follower(&other);
+        follower.FillLinksToolbar(true);
+        link(QStringLiteral("Links/Three.url"), QStringLiteral("http://three.example/"));
+        waitUntil([&] { return captionsOf(other).contains(QStringLiteral("Three")); }, 10000);
+        stillThere = captionsOf(other).contains(QStringLiteral("Three")) && !clickedAction.isNull()
+                     && tbLinks.actions().size() == 2;
+    });
+    QTest::mouseClick(tbLinks.widgetForAction(clickedAction), Qt::LeftButton);
+    EXPECT_TRUE(stillThere);
+    EXPECT_TRUE(waitUntil([&] { return captionsOf(tbLinks).size() == 3; }, 10000));
 }
