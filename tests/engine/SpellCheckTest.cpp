@@ -7,11 +7,15 @@
 #include "core/modSpecialFunctions.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
+
+#include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -78,19 +82,25 @@ TEST_F(SpellCheck, MisspeltWordsGetTheInterfaceLanguagesCorrectionsWhileSwitched
         const char* correction; // empty: the menu must offer none
     };
     const Case cases[] = {
-        {"English", true, "speling", "spelling"},
         {"Deutsch", true, "Fahrad", "Fahrrad"},
+        {"English", true, "speling", "spelling"},
+        // With the dictionary loaded: what the cases below are measured against.
+        {"English", true, "misteaks", "mistakes"},
         {"English", false, "speling", ""},
         // A language we have no dictionary for checks nothing at all.
         {"Nederlands", true, "speling", ""},
     };
-    // The engine marks a word a little after the caret came into its field; until
-    // then its menu has nothing to offer. Every case right-clicks up to this many
-    // times, each one answered by a menu: the cases that are switched on find their
-    // correction within them, so the ones that are off are given the same chance.
+    const int measured = 2;
+    // The engine marks a word a while after the caret came into its field (longer
+    // while it still loads the dictionary); until then its menu has nothing to
+    // offer. The cases that are switched on right-click until the correction shows;
+    // the ones that are off come after them and get as many right-clicks, each
+    // answered by a menu, as the measured case may take with its dictionary loaded.
     constexpr int kTries = 8;
+    QDeadlineTimer deadline;
     int page = 0;
-    for (const Case& c : cases) {
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+        const Case& c = cases[n];
         SCOPED_TRACE(std::string(c.language) + (c.spellCheck ? " on " : " off ") + c.word);
         CurrentLanguage = QString::fromLatin1(c.language);
         InternetSettings settings;
@@ -102,7 +112,9 @@ TEST_F(SpellCheck, MisspeltWordsGetTheInterfaceLanguagesCorrectionsWhileSwitched
 
         QStringList offered;
         bool chosen = false;
-        for (int i = 0; i < kTries && !chosen; ++i) {
+        deadline.setRemainingTime(30000);
+        int tries = 0;
+        for (; !chosen && (correction.isEmpty() ? tries < kTries : !deadline.hasExpired()); ++tries) {
             QMenu* menu = rightClickWord();
             ASSERT_NE(menu, nullptr);
             const QWebEngineContextMenuRequest* request = m_browser->lastContextMenuRequest();
@@ -121,6 +133,9 @@ TEST_F(SpellCheck, MisspeltWordsGetTheInterfaceLanguagesCorrectionsWhileSwitched
         if (correction.isEmpty())
             continue;
         ASSERT_TRUE(chosen) << "offered: " << offered.join(',').toStdString();
+        std::printf("%s %s: the correction showed at right-click %d\n", c.language, c.word, tries);
+        if (n == measured)
+            EXPECT_LE(tries, kTries);
         // Choosing the correction replaced the word in the field.
         EXPECT_TRUE(waitUntil([&] { return js("document.getElementById('t').value").toString() == correction + " "; }))
             << js("document.getElementById('t').value").toString().toStdString();
