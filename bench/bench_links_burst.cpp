@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kLinks = 10000;
@@ -56,8 +58,10 @@ void BM_BurstWhileFollowing(benchmark::State& state)
         qint64 longestStall = 0;
         QTimer tick;
         tick.setInterval(5);
+        int ticks = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longestStall = qMax(longestStall, sinceTick.restart());
+            ++ticks;
         });
         total.start();
         sinceTick.start();
@@ -69,26 +73,41 @@ void BM_BurstWhileFollowing(benchmark::State& state)
         writer->wait();
         delete writer;
         state.SetIterationTime(double(total.elapsed()) / 1000.0);
+        // The stall of the last refill shows at the tick after it.
+        const int seen = ticks;
+        while (ticks == seen)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.counters["refills"] = refills;
         state.counters["longest_stall_ms"] = double(longestStall);
     }
 }
 BENCHMARK(BM_BurstWhileFollowing)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
-// One fill of a bar of 10,000 shortcuts, for comparison.
-void BM_FillFull(benchmark::State& state)
+// One fill of a bar of 10,000 shortcuts, for comparison: onto an empty bar (the
+// bar at start-up), and again over the full bar (a refill after one change).
+void BM_Fill(benchmark::State& state)
 {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     const QString links = home.path() + QStringLiteral("/Corvane/Favorites/Links");
     QDir().mkpath(links);
     writeLinks(links, kLinks);
-    QToolBar bar;
-    LinksToolbar follower(&bar);
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bar = std::make_unique<QToolBar>();
+        LinksToolbar follower(bar.get());
+        if (state.range(0) == 1)
+            follower.FillLinksToolbar(true);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
         follower.FillLinksToolbar(true);
+        state.PauseTiming();
+        bar.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
 }
-BENCHMARK(BM_FillFull)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
