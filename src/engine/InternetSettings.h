@@ -2,9 +2,8 @@
 // The browser's internet settings: the engine switches a user expects to control
 // (scripts, pictures, plug-ins, local storage, windows opened by scripts, default
 // text size, spell checking of the pages' text fields) and the size of the disk
-// cache. They live in Settings.ini, section
-// "InternetOptions", and are applied to the shared profile that every browser
-// window uses.
+// cache. They live in Settings.ini, section "InternetOptions", and are applied to
+// the shared profile that every browser window uses.
 
 #include <QString>
 

@@ -22,8 +22,9 @@ void SpellChecking::ApplyTo(QWebEngineProfile* profile, bool enabled, const QStr
 {
     g_wanted = enabled;
     const QString dictionary = DictionaryFor(language);
-    // The languages first: switching on with none set leaves the engine checking
-    // nothing, and an old language would stay in use until the next change.
+    // The dictionary is named before checking goes on: switched on with no language
+    // named, the engine checks nothing. A language without a dictionary leaves the
+    // last one named, unused while checking is off.
     if (!dictionary.isEmpty())
         profile->setSpellCheckLanguages({dictionary});
     profile->setSpellCheckEnabled(enabled && !dictionary.isEmpty());

@@ -93,8 +93,9 @@ void LinksToolbar::folderChanged()
 {
     if (!m_bandVisible)
         return;
-    // Each notice puts the refill off a little, so that a burst gives one, but never
-    // beyond the longest wait: a folder that keeps changing still shows.
+    // Each notice puts the refill off a little, so that a burst gives one; once the
+    // first notice is the longest wait old, later ones no longer put it off, so a
+    // folder that keeps changing still shows.
     if (!m_settle->isActive())
         m_waiting.start();
     else if (m_waiting.elapsed() >= kLongestWaitMs)
