@@ -1,8 +1,10 @@
 #include "engine/InternetSettings.h"
 
 #include "engine/BrowserProfile.h"
+#include "engine/SpellChecking.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
+#include "core/modSpecialFunctions.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -38,6 +40,7 @@ InternetSettings InternetSettings::load()
     s.scriptsOpenWindows = readSwitch(QStringLiteral("ScriptsOpenWindows"), defaults.scriptsOpenWindows);
     s.defaultFontSize = readNumber(QStringLiteral("DefaultFontSize"), defaults.defaultFontSize, kMinFontSize, kMaxFontSize);
     s.cacheSizeMB = readNumber(QStringLiteral("CacheSizeMB"), defaults.cacheSizeMB, 0, kMaxCacheSizeMB);
+    s.spellCheck = readSwitch(QStringLiteral("SpellCheck"), defaults.spellCheck);
     return s;
 }
 
@@ -51,6 +54,7 @@ bool InternetSettings::save() const
     ok &= WriteINI(kSection, QStringLiteral("ScriptsOpenWindows"), switchText(scriptsOpenWindows), SettingsFile);
     ok &= WriteINI(kSection, QStringLiteral("DefaultFontSize"), QString::number(defaultFontSize), SettingsFile);
     ok &= WriteINI(kSection, QStringLiteral("CacheSizeMB"), QString::number(cacheSizeMB), SettingsFile);
+    ok &= WriteINI(kSection, QStringLiteral("SpellCheck"), switchText(spellCheck), SettingsFile);
     return ok;
 }
 
@@ -66,6 +70,7 @@ void InternetSettings::applyTo(QWebEngineProfile* profile) const
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, scriptsOpenWindows);
     s->setFontSize(QWebEngineSettings::DefaultFontSize, defaultFontSize);
     profile->setHttpCacheMaximumSize(int(qMin<qint64>(qint64(cacheSizeMB) * 1024 * 1024, INT_MAX)));
+    SpellChecking::ApplyTo(profile, spellCheck, CurrentLanguage);
 }
 
 void InternetSettings::apply()

@@ -1,7 +1,9 @@
 #include "frame/modMain.h"
 
+#include "engine/BrowserProfile.h"
 #include "engine/EngineDrawing.h"
 #include "engine/InternetSettings.h"
+#include "engine/SpellChecking.h"
 #include "core/AppPaths.h"
 #include "core/Guarded.h"
 #include "core/Settings.h"
@@ -69,6 +71,11 @@ void Main(const QString& commandLine)
     Guarded([] {
         if (frmMain* f = frmMain::instance())
             f->ApplyLanguage();
+    });
+    // The pages' text fields are checked in the interface language.
+    Guarded([] {
+        if (frmMain::instance())
+            SpellChecking::FollowLanguage(BrowserProfile::get(), CurrentLanguage);
     });
 }
 

@@ -120,6 +120,7 @@ QWidget* frmInternetOptions::makeAdvancedPage()
     m_plugins = box(QStringLiteral("chkPlugins"), GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("EnablePluGIns"), QStringLiteral("Enable plu&g-ins")));
     m_localStorage = box(QStringLiteral("chkLocalStorage"), GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("LetPagesStoreDataOnThis"), QStringLiteral("Let pages store data on this computer (&local storage)")));
     m_scriptsOpenWindows = box(QStringLiteral("chkScriptsOpenWindows"), GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("LetPagesOpenWindowsByThemselves"), QStringLiteral("Let pages open &windows by themselves")));
+    m_spellCheck = box(QStringLiteral("chkSpellCheck"), GetLangText(QStringLiteral("frmInternetOptions"), QStringLiteral("CheckSpellingInTextFields"), QStringLiteral("Check &spelling in text fields")));
 
     auto* form = new QFormLayout;
     m_fontSize = new QSpinBox(page);
@@ -165,6 +166,7 @@ InternetSettings frmInternetOptions::settings() const
     s.plugins = m_plugins->isChecked();
     s.localStorage = m_localStorage->isChecked();
     s.scriptsOpenWindows = m_scriptsOpenWindows->isChecked();
+    s.spellCheck = m_spellCheck->isChecked();
     s.defaultFontSize = m_fontSize->value();
     s.cacheSizeMB = m_cacheSize->value();
     return s;
@@ -177,6 +179,7 @@ void frmInternetOptions::setSettings(const InternetSettings& s)
     m_plugins->setChecked(s.plugins);
     m_localStorage->setChecked(s.localStorage);
     m_scriptsOpenWindows->setChecked(s.scriptsOpenWindows);
+    m_spellCheck->setChecked(s.spellCheck);
     m_fontSize->setValue(s.defaultFontSize);
     m_cacheSize->setValue(s.cacheSizeMB);
 }

@@ -67,6 +67,7 @@ private:
     QCheckBox* m_plugins = nullptr;
     QCheckBox* m_localStorage = nullptr;
     QCheckBox* m_scriptsOpenWindows = nullptr;
+    QCheckBox* m_spellCheck = nullptr;
     QSpinBox* m_fontSize = nullptr;
     QSpinBox* m_cacheSize = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "FrameFixture.h"
 
+#include "engine/BrowserProfile.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebEngineProfile>
 
 namespace {
 
@@ -134,6 +136,8 @@ TEST_F(OptionsFrameTest, AppliedLanguageRetranslatesTheFrameAtOnce)
     }));
     EXPECT_EQ(CurrentLanguage, "Deutsch");
     EXPECT_EQ(ReadINI("Options", "Language", "", SettingsFile), "Deutsch");
+    // The pages' text fields are checked in the new language from now on.
+    EXPECT_EQ(BrowserProfile::get()->spellCheckLanguages(), QStringList{"de-DE"});
 
     // And back: the shipped English file puts the design texts back.
     ASSERT_TRUE(withOptions([&](frmOptions* d) {
@@ -141,6 +145,8 @@ TEST_F(OptionsFrameTest, AppliedLanguageRetranslatesTheFrameAtOnce)
         click(d->cmdSave);
     }));
     EXPECT_EQ(frame->menu().mnuFile->menuAction()->text(), "&File");
+    EXPECT_EQ(BrowserProfile::get()->spellCheckLanguages(), QStringList{"en-US"});
+    EXPECT_TRUE(BrowserProfile::get()->isSpellCheckEnabled());
 }
 
 } // namespace

@@ -53,6 +53,8 @@ class InstalledCorvane(unittest.TestCase):
         for launcher in ("corvane", "corvane-profile-editor", "corvane-engine-editor", "corvane-updater"):
             self.assertTrue(os.access(os.path.join(self.prefix, "bin", launcher), os.X_OK), launcher)
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "AppData", "Start.html")))
+        for dictionary in ("en-US.bdic", "de-DE.bdic"):
+            self.assertGreater(os.path.getsize(os.path.join(self.prefix, "qtwebengine_dictionaries", dictionary)), 0)
         self.assertTrue(os.path.isdir(os.path.join(self.prefix, "Profiles")))
         for size in (16, 32, 48, 128, 256):
             self.assertTrue(os.path.isfile(os.path.join(

@@ -147,7 +147,9 @@ class DebianPackage(unittest.TestCase):
                     if is_elf(full):
                         self.assertTrue(path.startswith(PROGRAM_FOLDER + "/"), path)
         # The program folder is the template: the mark says so, for root as well.
-        for part in (".installed", "AppData/Start.html", "AppData/Languages/English.ini"):
+        for part in (".installed", "AppData/Start.html", "AppData/Languages/English.ini",
+                     # Beside the browser, where the engine looks for its spelling dictionaries.
+                     "qtwebengine_dictionaries/en-US.bdic", "qtwebengine_dictionaries/de-DE.bdic"):
             self.assertTrue(os.path.isfile(self.path(PROGRAM_FOLDER, part)), part)
         self.assertTrue(os.path.isdir(self.path(PROGRAM_FOLDER, "Profiles")))
         self.assertFalse(os.path.exists(self.path(PROGRAM_FOLDER, "share")))

@@ -94,6 +94,27 @@ TEST_F(InternetOptionsTest, TurningJavaScriptOffIsStoredAndStopsPageScripts)
     EXPECT_FALSE(BrowserProfile::get()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 }
 
+TEST_F(InternetOptionsTest, SpellCheckingIsOnUntilSwitchedOffAndTheSwitchIsStoredAndAppliedAtOnce)
+{
+    InternetSettings::apply();
+    EXPECT_TRUE(BrowserProfile::get()->isSpellCheckEnabled());
+    EXPECT_EQ(BrowserProfile::get()->spellCheckLanguages(), QStringList{QStringLiteral("en-US")});
+    {
+        frmInternetOptions dialog(m_window.get(), frmInternetOptions::Advanced);
+        dialog.show();
+        auto* box = child<QCheckBox>(&dialog, "chkSpellCheck");
+        ASSERT_TRUE(box->isChecked());
+        clickBox(box);
+        QTest::mouseClick(child<QPushButton>(&dialog, "cmdOK"), Qt::LeftButton);
+    }
+    EXPECT_EQ(stored(QStringLiteral("SpellCheck")), QStringLiteral("0"));
+    EXPECT_FALSE(BrowserProfile::get()->isSpellCheckEnabled());
+    // The next start reads it back.
+    EXPECT_FALSE(InternetSettings::load().spellCheck);
+    frmInternetOptions again(m_window.get(), frmInternetOptions::Advanced);
+    EXPECT_FALSE(child<QCheckBox>(&again, "chkSpellCheck")->isChecked());
+}
+
 TEST_F(InternetOptionsTest, DeletingCookiesRemovesThoseAPageSet)
 {
     test_support::HttpResponse setter;
@@ -147,7 +168,7 @@ TEST_F(InternetOptionsTest, StoredValuesThatDoNotReadFallBackToDefaults)
     };
     const Case bad[] = {{"JavaScript", "sometimes"}, {"LoadImages", ""},        {"Plugins", "yes please"},
                         {"LocalStorage", "1e"},      {"ScriptsOpenWindows", "-"}, {"DefaultFontSize", "big"},
-                        {"CacheSizeMB", "-5"}};
+                        {"CacheSizeMB", "-5"},       {"SpellCheck", "maybe"}};
     for (const Case& c : bad)
         WriteINI(QStringLiteral("InternetOptions"), QString::fromLatin1(c.key), QString::fromLatin1(c.text), SettingsFile);
     EXPECT_TRUE(InternetSettings::load() == InternetSettings());

@@ -20,6 +20,10 @@ int test_support::RunTestMain(int argc, char** argv, void (*beforeApplication)()
         qputenv("CORVANE_SOURCE_DIR", CORVANE_SOURCE_DIR_DEFAULT);
     if (qEnvironmentVariableIsEmpty("CORVANE_BUILD_PROGRAM_DIR"))
         qputenv("CORVANE_BUILD_PROGRAM_DIR", CORVANE_PROGRAM_DIR_DEFAULT);
+    // The engine looks for its spelling dictionaries beside the running program; a
+    // test program lies elsewhere than the browser, so it is shown the browser's.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DICTIONARIES_PATH"))
+        qputenv("QTWEBENGINE_DICTIONARIES_PATH", qgetenv("CORVANE_BUILD_PROGRAM_DIR") + "/qtwebengine_dictionaries");
     // The engine's renderer sandbox cannot start for root; the tests run as root on CI.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
