@@ -274,7 +274,7 @@ void frmToolbar::NewWindow2(IUnknown**, bool* Cancel)
 
 void frmToolbar::about()
 {
-    messageBox(text("About", "Search Bar For Internet Explorer By Quorrel Inc.") + QStringLiteral("\r\n")
+    messageBox(text("About", "Search Bar For Corvane By Quorrel Inc.") + QStringLiteral("\r\n")
                    + text("AboutMore", "For more information visit:") + QStringLiteral("\r\n") + MakerSite(),
                int(MessageBox::Icon::Information));
 }
