@@ -208,7 +208,7 @@ void frmToolbar::SiteClicked(int i)
             return;
         }
         if (i >= mnuSite.size() || !mnuSite[i]) {
-            messageBox(ErrorText(ErrSubscript, QStringLiteral("Subscript out of range")), int(MessageBox::Icon::Critical));
+            messageBox(ErrorText(ErrSubscript, text("errSubscript", "Subscript out of range")), int(MessageBox::Icon::Critical));
             return;
         }
         if (i != SelectedEngine) {
@@ -286,7 +286,7 @@ void frmToolbar::startEngineListEditor()
     process.setProgram(program);
     process.setArguments({});
     if (!process.startDetached())
-        messageBox(ErrorText(ErrorNumbers::FileNotFound, QStringLiteral("File not found: %1").arg(program)),
+        messageBox(ErrorText(ErrorNumbers::FileNotFound, text("errFileNotFound", "File not found: %1").arg(program)),
                    int(MessageBox::Icon::Information));
 }
 
