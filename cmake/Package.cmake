@@ -42,8 +42,10 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Corvane;ALL;/")
 # that no library links, so the scan cannot see that one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
-# Opening a finished download or its folder goes through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Opening a finished download or its folder goes through xdg-open. Qt's own
+# dialogs, buttons and the engine's page menu speak the chosen language through
+# Qt's translation catalogues; without them they stay English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 
 # The binaries ship stripped; their debugging symbols go to corvane-dbgsym, by build
 # id, for a debugger to find under /usr/lib/debug.

@@ -208,7 +208,7 @@ void frmToolbar::SiteClicked(int i)
             return;
         }
         if (i >= mnuSite.size() || !mnuSite[i]) {
-            messageBox(ErrorText(ErrSubscript, QStringLiteral("Subscript out of range")), int(MessageBox::Icon::Critical));
+            messageBox(ErrorText(ErrSubscript, text("errSubscript", "Subscript out of range")), int(MessageBox::Icon::Critical));
             return;
         }
         if (i != SelectedEngine) {
@@ -274,7 +274,7 @@ void frmToolbar::NewWindow2(IUnknown**, bool* Cancel)
 
 void frmToolbar::about()
 {
-    messageBox(text("About", "Search Bar For Internet Explorer By Quorrel Inc.") + QStringLiteral("\r\n")
+    messageBox(text("About", "Search Bar For Corvane By Quorrel Inc.") + QStringLiteral("\r\n")
                    + text("AboutMore", "For more information visit:") + QStringLiteral("\r\n") + MakerSite(),
                int(MessageBox::Icon::Information));
 }
@@ -286,7 +286,7 @@ void frmToolbar::startEngineListEditor()
     process.setProgram(program);
     process.setArguments({});
     if (!process.startDetached())
-        messageBox(ErrorText(ErrorNumbers::FileNotFound, QStringLiteral("File not found: %1").arg(program)),
+        messageBox(ErrorText(ErrorNumbers::FileNotFound, text("errFileNotFound", "File not found: %1").arg(program)),
                    int(MessageBox::Icon::Information));
 }
 

@@ -231,7 +231,7 @@ void frmBrowser::Load(PageLoadQueue* queue)
         StartingAddress.clear();
     }
     StartingHistory.clear();
-    emit TabAdded(this, QStringLiteral("Loading..."));
+    emit TabAdded(this, GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("TabLoading"), QStringLiteral("Loading...")));
 }
 
 int frmBrowser::pageHeight() const

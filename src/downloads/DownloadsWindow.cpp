@@ -12,7 +12,6 @@ DownloadsWindow::DownloadsWindow(const QList<DownloadItem*>& items, QWidget* par
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmDownloads"));
-    setWindowTitle(GetLangText(QStringLiteral("frmDownloads"), QStringLiteral("Downloads"), QStringLiteral("Downloads")));
     resize(520, 360);
 
     auto* list = new QWidget;
@@ -39,4 +38,10 @@ void DownloadsWindow::addItem(DownloadItem* item)
         m_rows->insertWidget(m_rows->count() - 1, line);
     }
     m_rows->insertWidget(m_rows->count() - 1, row); // above the stretch
+}
+
+void DownloadsWindow::showEvent(QShowEvent* event)
+{
+    setWindowTitle(GetLangText(QStringLiteral("frmDownloads"), QStringLiteral("Downloads"), QStringLiteral("Downloads")));
+    QWidget::showEvent(event);
 }

@@ -15,6 +15,11 @@ public:
     explicit DownloadsWindow(const QList<DownloadItem*>& items, QWidget* parent = nullptr);
     void addItem(DownloadItem* item);
 
+protected:
+    // The window lives for the whole run: it takes its title from the language
+    // chosen when it shows, not the one of its first showing.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QVBoxLayout* m_rows;
 };

@@ -49,7 +49,8 @@ WebBrowser::WebBrowser(QWidget* parent)
         m_busy = true;
         m_certificateProblem = false;
         setPrivacyImpacted(false);
-        emit StatusTextChange(QStringLiteral("Opening page ") + m_page->requestedUrl().toString() + QStringLiteral("..."));
+        emit StatusTextChange(GetLangText(QStringLiteral("WebBrowser"), QStringLiteral("StatusOpening"), QStringLiteral("Opening page %1..."))
+                                  .arg(m_page->requestedUrl().toString()));
     });
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (url.isEmpty())
@@ -66,7 +67,7 @@ WebBrowser::WebBrowser(QWidget* parent)
         if (m_navFlags & navNoHistory)
             m_page->profile()->clearVisitedLinks({url});
         emit SetSecureLockIcon(url.scheme() == QLatin1String("https") && !m_certificateProblem ? 1 : 0);
-        emit StatusTextChange(QStringLiteral("Done"));
+        emit StatusTextChange(GetLangText(QStringLiteral("WebBrowser"), QStringLiteral("StatusDone"), QStringLiteral("Done")));
         emit DocumentComplete();
     });
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebBrowser::TitleChange);

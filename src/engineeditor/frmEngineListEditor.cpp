@@ -221,9 +221,10 @@ bool frmEngineListEditor::SaveChanges()
     MessageBox::show(this,
                      text(QStringLiteral("strSaveComplete"), QStringLiteral("Save complete!"))
                          + QStringLiteral("\r\n\r\n")
+                         // The file's readers on this platform: the browser and the
+                         // search bar it hosts, both of which read it as they start.
                          + text(QStringLiteral("strNextTime"),
-                                QStringLiteral("Changes will occure the next time Internet Explorer ")
-                                    + QStringLiteral("/ Corvane is opened!")),
+                                QStringLiteral("Changes will take effect the next time Corvane is opened!")),
                      MessageBox::Buttons::OK, MessageBox::Icon::Information);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "engineeditor/frmEngineListEditor.h"
 #include "platform/CommandLineInfo.h"
+#include "core/InterfaceLanguage.h"
 
 #include "platform/GraphicalDisplay.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     GraphicalDisplay::require("EngineListEditor");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("EngineListEditor"));
+    // The language the browser\'s options chose, for its texts and Qt\'s dialogs.
+    LoadInterfaceLanguage();
     frmEngineListEditor window;
     window.show();
     return app.exec();

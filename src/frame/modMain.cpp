@@ -6,6 +6,7 @@
 #include "engine/SpellChecking.h"
 #include "core/AppPaths.h"
 #include "core/Guarded.h"
+#include "core/InterfaceLanguage.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
@@ -65,6 +66,9 @@ void Main(const QString& commandLine)
 {
     Guarded([] { SettingsFile = SettingsPath(); });
     Guarded([] { CurrentLanguage = ReadINI("Options", "Language", "English", SettingsFile); });
+    // Qt's dialogs follow the language; the engine takes its locale as it starts,
+    // which is in loadFrame below.
+    Guarded([] { ApplyInterfaceLanguage(); });
     Guarded([&] { loadFrame(commandLine); });
     // The options dialog runs this again after it stored a new language.
     Guarded([] { frmOptions::SetMainProcedure([] { Main(); }); });

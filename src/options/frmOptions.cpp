@@ -22,6 +22,8 @@ const QString kSection = QStringLiteral("frmOptions");
 
 // Designed size, in twips.
 constexpr int FormWidth = 5775, FormHeight = 4500;
+// The design width of Save, Cancel and Apply.
+constexpr int CommandWidth = 1215;
 
 // Error numbers of the opening steps, with the descriptions users know them by.
 constexpr int InvalidPropertyValue = 380;
@@ -150,7 +152,7 @@ void frmOptions::build()
     lblLanguage->setBuddy(cboLanguage);
 
     // Save, Cancel, Apply at the bottom right, left to right.
-    constexpr int commandWidth = 1215, commandTop = 4005;
+    constexpr int commandWidth = CommandWidth, commandTop = 4005;
     cmdApply = button(this, "cmdApply", "&Apply", FormWidth - 120 - commandWidth, commandTop, commandWidth);
     cmdCancel = button(this, "cmdCancel", "&Cancel", FormWidth - 240 - 2 * commandWidth, commandTop, commandWidth);
     cmdSave = button(this, "cmdSave", "&Save", FormWidth - 360 - 3 * commandWidth, commandTop, commandWidth);
@@ -194,6 +196,19 @@ void frmOptions::applyLanguage()
     if (!lblLanguage->text().isEmpty())
         lblLanguage->setText(GetLangText(kSection, lblLanguage->objectName(), lblLanguage->text()));
     setWindowTitle(GetLangText(kSection, QStringLiteral("Caption"), windowTitle()));
+
+    // A caption longer than the design's ("Übernehmen") widens Save, Cancel and
+    // Apply alike, so none of them touches its edges; they stay side by side at
+    // the right.
+    const int gap = Twips::toPixelsX(120, this);
+    int width = Twips::toPixelsX(CommandWidth, this);
+    for (QPushButton* b : {cmdSave, cmdCancel, cmdApply})
+        width = qMax(width, b->sizeHint().width());
+    int right = Twips::toPixelsX(FormWidth, this) - gap;
+    for (QPushButton* b : {cmdApply, cmdCancel, cmdSave}) {
+        b->setGeometry(right - width, b->y(), width, b->height());
+        right -= width + gap;
+    }
 }
 
 void frmOptions::readSettings()

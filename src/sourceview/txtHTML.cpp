@@ -1,5 +1,7 @@
 #include "sourceview/txtHTML.h"
 
+#include "core/modSpecialFunctions.h"
+
 #include "core/ErrorText.h"
 #include "dialogs/MessageBox.h"
 #include "sourceview/HtmlColorizer.h"
@@ -433,11 +435,13 @@ bool txtHTML::OpenFile(const QString& strFilNavn)
 {
     QFile file(strFilNavn);
     if (!file.exists()) {
-        MessageBox::showError(this, ErrorNumbers::FileNotFound, QStringLiteral("File not found"));
+        MessageBox::showError(this, ErrorNumbers::FileNotFound,
+                              GetLangText(QStringLiteral("frmSource"), QStringLiteral("errFileNotFound"), QStringLiteral("File not found")));
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        MessageBox::showError(this, ErrorNumbers::PathFileAccess, QStringLiteral("Path/File access error"));
+        MessageBox::showError(this, ErrorNumbers::PathFileAccess,
+                              GetLangText(QStringLiteral("frmSource"), QStringLiteral("errPathFileAccess"), QStringLiteral("Path/File access error")));
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -454,7 +458,8 @@ bool txtHTML::SaveFile(const QString& strFilNavn)
 {
     QSaveFile file(strFilNavn);
     if (!file.open(QIODevice::WriteOnly) || file.write(plainText().toUtf8()) < 0 || !file.commit()) {
-        MessageBox::showError(this, ErrorNumbers::PathFileAccess, QStringLiteral("Path/File access error"));
+        MessageBox::showError(this, ErrorNumbers::PathFileAccess,
+                              GetLangText(QStringLiteral("frmSource"), QStringLiteral("errPathFileAccess"), QStringLiteral("Path/File access error")));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "updater/UpdateDescription.h"
 #include "core/AppPaths.h"
 #include "core/ErrorText.h"
+#include "core/Settings.h"
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
 #include "dialogs/MessageBox.h"
@@ -166,6 +167,17 @@ QString frmUpdate::CompletionText(qint32 errNum)
     return QStringLiteral("Error ") + QString::number(code, 16).toUpper() + QStringLiteral(": ") + name;
 }
 
+QString frmUpdate::serverText() const
+{
+    const QUrl asked(m_askedAddress);
+    const QString server = asked.port() >= 0 ? asked.host() + QLatin1Char(':') + QString::number(asked.port()) : asked.host();
+    return text("msgServerAsked", QStringLiteral("The server asked was %1, for %2.")).arg(server, m_askedAddress) + CrLf
+        + text("msgWhatToDo", QStringLiteral("Check the connection to the network and try again later. If the failure "
+                                             "stays, the server may be another: its address is Host and Port in "
+                                             "section [Updater] of %1."))
+              .arg(QDir::toNativeSeparators(SettingsFile));
+}
+
 void frmUpdate::setStatus(const QString& text)
 {
     const QString shown = text.size() <= MaxStatusLength ? text : text.left(MaxStatusLength - 1) + QChar(0x2026);
@@ -238,8 +250,8 @@ void frmUpdate::connectDownloader()
         // A transfer abandoned because the user closed the window needs no box.
         if (errNum != 1 && !m_quietErrors && !m_closed) {
             const QString why = limitText();
-            MessageBox::show(this, why.isEmpty() ? failure : failure + CrLf + CrLf + why, MessageBox::Buttons::OK,
-                             MessageBox::Icon::None, windowTitle());
+            MessageBox::show(this, (why.isEmpty() ? failure : failure + CrLf + CrLf + why) + CrLf + CrLf + serverText(),
+                             MessageBox::Buttons::OK, MessageBox::Icon::Exclamation, windowTitle());
         }
         m_downloadedPath.clear();
     });
@@ -275,6 +287,7 @@ void frmUpdate::Check()
 bool frmUpdate::fetch(const QString& address, const QString& headers, qint64 maxBytes, int timeLimitMs)
 {
     m_downloadedPath.clear();
+    m_askedAddress = address;
     m_download->setMaxSize(maxBytes);
     m_download->setTimeLimit(timeLimitMs);
     m_download->Download(address, AsyncDownload::ToMemory, QString(), QStringLiteral("GET"), headers, QString());

@@ -71,6 +71,9 @@ private:
     QString text(const char* key, const QString& designed) const;
     // Why the latest transfer was stopped by one of its bounds; empty when it was not.
     QString limitText() const;
+    // Which server the latest transfer asked, and what the user can do about a
+    // failure: the paragraph after the failure's number and name.
+    QString serverText() const;
 
     QLabel* lblTitle;
     QProgressBar* pbr;
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<AsyncDownload> m_download;
     QString m_installedVersion;
     QString m_downloadedPath;
+    QString m_askedAddress;  // the address of the latest transfer
     bool m_closed = false;
     bool m_quietErrors = false;  // the signature fetch reports its own failure
     qint32 m_lastResult = 0;

@@ -1,9 +1,8 @@
 // CorvaneUpdater: checks the update server for a newer Corvane and installs it.
 
 #include "core/AppPaths.h"
+#include "core/InterfaceLanguage.h"
 #include "core/Settings.h"
-#include "core/modINI.h"
-#include "core/modSpecialFunctions.h"
 #include "platform/CommandLineInfo.h"
 #include "updater/frmUpdate.h"
 
@@ -20,7 +19,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane Updater"));
     SettingsFile = SettingsPath();
-    CurrentLanguage = ReadINI(QStringLiteral("Options"), QStringLiteral("Language"), QStringLiteral("English"), SettingsFile);
+    LoadInterfaceLanguage();
     frmUpdate window;
     window.Load();
     if (window.IsClosed())

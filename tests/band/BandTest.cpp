@@ -537,7 +537,7 @@ TEST_F(Band, PopupKillerCancelsNewWindowsWhileChecked)
     onNextMenu([&](QMenu* menu) { menu->actions().at(4)->trigger(); }); // About
     later.as<_CToolbar>()->DropDown(1);
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Search Bar For Internet Explorer By Quorrel Inc.\r\n"
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Search Bar For Corvane By Quorrel Inc.\r\n"
                                                     "For more information visit:\r\nhttp://www.corvane.example/"));
     // The maker's site opens in the browser.
     onNextMenu([&](QMenu* menu) { menu->actions().at(5)->trigger(); });

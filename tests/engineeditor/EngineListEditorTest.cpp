@@ -18,7 +18,7 @@
 namespace {
 
 const QString kSaved = QStringLiteral(
-    "Save complete!\r\n\r\nChanges will occure the next time Internet Explorer / Corvane is opened!");
+    "Save complete!\r\n\r\nChanges will take effect the next time Corvane is opened!");
 
 class EngineListEditor : public EditorFixture
 {

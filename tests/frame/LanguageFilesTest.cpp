@@ -17,7 +17,9 @@
 #include "core/AppPaths.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
+#include "core/InterfaceLanguage.h"
 #include "core/modSpecialFunctions.h"
+#include "controls/CommonDialog.h"
 #include "dialogs/AuthenticationDialog.h"
 #include "dialogs/CertificateErrorDialog.h"
 #include "dialogs/PermissionPrompt.h"
@@ -37,6 +39,7 @@
 #include "history/frmHistory.h"
 #include "options/frmInternetOptions.h"
 #include "options/frmOptions.h"
+#include "pagecommands/PageCommands.h"
 #include "popup/frmBlockedURLs.h"
 #include "platform/ShellFolders.h"
 #include "profiles/editor/frmProfile.h"
@@ -56,6 +59,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -190,7 +194,7 @@ void scanSources(LangList& list)
     // Or a helper that passes its key on to a section written out in it:
     // GetLangText(QStringLiteral("frmMain"), QString::fromLatin1(key), ...).
     const QRegularExpression helperSection(
-        QStringLiteral(R"re(GetLangText\(\s*QStringLiteral\("([^"]*)"\)\s*,\s*QString::fromLatin1\(key\))re"));
+        QStringLiteral(R"re(GetLangText\(\s*QStringLiteral\("([^"]*)"\)\s*,\s*(?:QString::fromLatin1|QLatin1String)\(key\))re"));
     const QRegularExpression helperCall(
         QStringLiteral(R"re((?:\btext\(|GetLangText\(\s*k(?:Lang)?Section\s*,)\s*%1\s*,\s*%2\s*\))re").arg(name, text));
     // Parts of several windows that take their section from the window using them.
@@ -308,6 +312,8 @@ protected:
         SetLangTextRecorder(nullptr);
         frmOptions::SetMainProcedure(nullptr);
         CurrentLanguage = QStringLiteral("English");
+        // Qt's catalogues and the default locale go back to English for the tests after.
+        ApplyInterfaceLanguage();
         FrameTest::TearDown();
         if (m_hadDataHome)
             qputenv("XDG_DATA_HOME", m_dataHome);
@@ -367,13 +373,62 @@ protected:
             b->OpenFindBar();
         QCoreApplication::processEvents();
         visit(QStringLiteral("frmMain"), frame);
-        // The exit question, answered No.
+        // The page's own menu, which the engine makes: opened by a right click.
+        if (frmBrowser* b = frame->ActiveBrowser()) {
+            QWidget* page = b->brwWebBrowser()->focusProxy();
+            EXPECT_TRUE(page && waitFor([&] { return b->brwWebBrowser()->url() == QUrl(QStringLiteral("about:blank")); }));
+            QMenu* menu = nullptr;
+            for (int attempt = 0; page && !menu && attempt < 5; ++attempt) {
+                QTest::mouseClick(page, Qt::RightButton, {}, QPoint(40, 40));
+                waitFor([&] {
+                    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu != nullptr;
+                }, 2000);
+            }
+            EXPECT_TRUE(menu) << "no menu on a right click into the page";
+            if (menu) {
+                visit(QStringLiteral("PageMenu"), menu);
+                menu->close();
+            }
+        }
+        // The exit question as a person sees it, Qt's Yes and No with it; closed
+        // unanswered, which answers No.
         {
-            QCloseEvent close; // the close box, as the window system sends it
-            QSpontaneKeyEvent::setSpontaneous(&close);
-            QApplication::instance()->notify(frame->windowHandle(), &close);
+            const MessageBox::Responder recorder = MessageBox::Answers::get();
+            MessageBox::Answers::set({});
+            visitModal(QStringLiteral("ExitQuestion"), visit, [&] {
+                QCloseEvent close; // the close box, as the window system sends it
+                QSpontaneKeyEvent::setSpontaneous(&close);
+                QApplication::instance()->notify(frame->windowHandle(), &close);
+            });
+            MessageBox::Answers::set(recorder);
         }
         QCoreApplication::processEvents();
+        EXPECT_TRUE(frame && frame->isVisible());
+
+        // Qt's own dialogs: the file dialogs and those of printing.
+        visitModal(QStringLiteral("FileOpen"), visit, [&] {
+            CommonDialog dialog;
+            dialog.setFilter(QStringLiteral("URL Profiles (*.cvp)|*.cvp"));
+            dialog.ShowOpen(frame, 1);
+        });
+        visitModal(QStringLiteral("FileSave"), visit, [&] {
+            CommonDialog dialog;
+            dialog.ShowSave(frame, 1);
+        });
+        PageCommands::setDialogHook([&](QDialog* dialog) {
+            dialog->show();
+            QCoreApplication::processEvents();
+            visit(QStringLiteral("PageCommands"), dialog);
+            dialog->hide();
+            return int(QDialog::Rejected);
+        });
+        if (frmBrowser* b = frame->ActiveBrowser()) {
+            PageCommands::Print(b->brwWebBrowser());
+            PageCommands::SaveAs(b->brwWebBrowser());
+        }
+        PageCommands::PageSetup(frame);
+        PageCommands::setDialogHook({});
 
         visitWindow(QStringLiteral("frmOptions"), visit, new frmOptions(frame));
         visitWindow(QStringLiteral("frmInternetOptions"), visit, new frmInternetOptions(frame, 0));
@@ -570,10 +625,29 @@ TEST_F(LanguageFilesTest, GermanLeavesNoEnglishDesignTextInAnyWindow)
         {"frmMain", {"frmMain", "frmMain-Toolbar", "SearchBar", "SearchBox", "frmBrowser", "FindBar", "FavoritesBar"}},
         {"frmAuthentication-Proxy", {"frmAuthentication"}},
     };
-    QStringList left, elsewhere;
+    QStringList left, elsewhere, cramped;
+    QString exitQuestion;
     int windows = 0;
     openEveryWindow([&](const QString& name, QWidget* window) {
         ++windows;
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && name == QLatin1String("ExitQuestion"))
+            exitQuestion = box->text();
+        // A caption wider than its button runs into the button's edges: it needs
+        // the room the style gives a caption (its margin and frame, as the button's
+        // own size hint counts them).
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            // A one-letter caption is a close box's cross, drawn edge to edge by design.
+            if (!b->isVisible() || b->text().size() < 2 || b->isFlat())
+                continue;
+            const int margins = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+                                + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            const int needed = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + margins;
+            if (b->width() < needed)
+                cramped << QStringLiteral("%1: \"%2\" is %3 pixels wide, its caption needs %4")
+                               .arg(name, b->text())
+                               .arg(b->width())
+                               .arg(needed);
+        }
         const auto own = windowSections.find(name);
         const QStringList sections = own != windowSections.end() ? own->second : QStringList{name};
         for (const QString& text : shownTexts(window)) {
@@ -586,16 +660,18 @@ TEST_F(LanguageFilesTest, GermanLeavesNoEnglishDesignTextInAnyWindow)
             (mine ? left : elsewhere) << name + ": \"" + text + "\"";
         }
     });
-    // A text another window translates, shown here without a key of its own (often
-    // the platform's own button texts): worth a key, but not a fault of the files.
-    elsewhere.removeDuplicates();
-    if (!elsewhere.isEmpty())
-        std::printf("English texts without a key of their window:\n  %s\n", qPrintable(elsewhere.join("\n  ")));
     left.removeDuplicates();
     EXPECT_TRUE(left.isEmpty()) << "English left with German chosen:\n" << left.join('\n').toStdString();
+    // A text another window translates, shown here without a key of its own: Qt's
+    // own dialogs and buttons, the engine's page menu, or a text the window never
+    // looks up. English all the same.
+    elsewhere.removeDuplicates();
+    EXPECT_TRUE(elsewhere.isEmpty()) << "English texts without a key of their window:\n"
+                                     << elsewhere.join('\n').toStdString();
+    cramped.removeDuplicates();
+    EXPECT_TRUE(cramped.isEmpty()) << cramped.join('\n').toStdString();
     // The exit question asked in German.
-    ASSERT_FALSE(boxes.shown().isEmpty());
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith(ReadINI("frmMain", "alertExit", QString(), deutsch)));
+    EXPECT_TRUE(exitQuestion.startsWith(ReadINI("frmMain", "alertExit", QString(), deutsch))) << exitQuestion.toStdString();
 }
 
 } // namespace

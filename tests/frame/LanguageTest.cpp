@@ -4,6 +4,7 @@
 
 #include "FrameFixture.h"
 
+#include "core/InterfaceLanguage.h"
 #include "core/modSpecialFunctions.h"
 #include "dialogs/DownloadSaveDialog.h"
 #include "downloads/DownloadManager.h"
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         CurrentLanguage = m_previous;
+        ApplyInterfaceLanguage();
         DownloadSaveDialog::setResponder({});
         FrameTest::TearDown();
     }
@@ -100,6 +102,44 @@ TEST_F(LanguageTest, FindBarDownloadsAndSignInSpeakTheChosenLanguage)
     w->brwWebBrowser()->Navigate(server.url("/locked"));
     ASSERT_TRUE(waitFor([&] { return !signInLabels.isEmpty(); }));
     EXPECT_TRUE(signInLabels.contains("Benutzername:")) << signInLabels.join('|').toStdString();
+}
+
+TEST_F(LanguageTest, PagesAreAskedForInTheChosenLanguage)
+{
+    folder.write("AppData/Languages/Test.ini", "[Language]\r\nLocale=de\r\n");
+    QList<QByteArray> asked;
+    server.serve("/page", [&](const test_support::HttpRequest& request) {
+        asked << request.headers.value("accept-language");
+        test_support::HttpResponse page;
+        page.body = "<title>Seite " + QByteArray::number(asked.size()) + "</title>";
+        return page;
+    });
+    const auto firstLanguage = [](frmBrowser* w) {
+        QString first;
+        bool answered = false;
+        w->brwWebBrowser()->page()->runJavaScript(QStringLiteral("navigator.languages[0]"), [&](const QVariant& v) {
+            first = v.toString();
+            answered = true;
+        });
+        return waitFor([&] { return answered; }) ? first : QStringLiteral("(no answer)");
+    };
+
+    ApplyInterfaceLanguage();
+    frame->NewBrowserWindow(server.url("/page"), 2);
+    frmBrowser* w = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(w, "Seite 1"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("de-DE,de")) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(",en")) << asked[0].toStdString();
+    EXPECT_TRUE(firstLanguage(w).startsWith(QLatin1String("de"))) << firstLanguage(w).toStdString();
+
+    // English chosen again: the next page is asked for in English.
+    CurrentLanguage = QStringLiteral("English");
+    ApplyInterfaceLanguage();
+    w->brwWebBrowser()->Navigate(server.url("/page"));
+    ASSERT_TRUE(waitForTitle(w, "Seite 2"));
+    EXPECT_TRUE(asked[1].startsWith("en")) << asked[1].toStdString();
+    EXPECT_FALSE(asked[1].contains("de")) << asked[1].toStdString();
 }
 
 } // namespace

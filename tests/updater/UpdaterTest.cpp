@@ -356,8 +356,14 @@ TEST_F(UpdaterTest, AFailedDescriptionLeavesTheWindowOpenWithTheError)
         EXPECT_EQ(window->Status()->text(), c.error);
         EXPECT_EQ(statuses.value(statuses.size() - 2), "Download complete");
         ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_EQ(boxes.shown()[0].text, c.error);
-        EXPECT_EQ(boxes.shown()[0].icon, MessageBox::Icon::None);
+        // The failure, then which server was asked and what the user can do.
+        const QString box = boxes.shown()[0].text;
+        EXPECT_TRUE(box.startsWith(QString(c.error) + "\r\n\r\n")) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("The server asked was 127.0.0.1:%1, for http://127.0.0.1:%1/files/XML/Corvane.xml.")
+                                     .arg(c.port)))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains("try again later") && box.contains(SettingsFile)) << box.toStdString();
+        EXPECT_EQ(boxes.shown()[0].icon, MessageBox::Icon::Exclamation);
         EXPECT_FALSE(window->IsClosed());
         EXPECT_FALSE(window->CheckButton()->isVisible());
         EXPECT_TRUE(window->DownloadedPath().isEmpty());
@@ -399,7 +405,9 @@ TEST_F(UpdaterTest, APackageThatCannotBeDownloadedIsReported)
     boxes.queueAnswer(MessageBox::Yes);
     run();
     ASSERT_EQ(boxes.shown().size(), 3);
-    EXPECT_EQ(boxes.shown()[1].text, "Error 800C0005: Resource Not Found");
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith("Error 800C0005: Resource Not Found\r\n\r\nThe server asked was 127.0.0.1:"))
+        << boxes.shown()[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[1].text.contains(QString::fromLatin1(PackagePath))) << boxes.shown()[1].text.toStdString();
     EXPECT_EQ(boxes.shown()[2].text, "Error Finding Downloaded File...");
     EXPECT_EQ(boxes.shown()[2].icon, MessageBox::Icon::Critical);
     EXPECT_TRUE(window->IsClosed());
@@ -541,13 +549,15 @@ TEST_F(UpdaterTest, HostileTransfersAreCutOffWithAClearMessageAndLeaveNoFile)
         switch (c.stage) {
         case Description:
             ASSERT_EQ(boxes.shown().size(), 1);
-            EXPECT_EQ(boxes.shown()[0].text, c.message);
+            EXPECT_TRUE(boxes.shown()[0].text.startsWith(c.message + "\r\n\r\nThe server asked was "))
+                << boxes.shown()[0].text.toStdString();
             EXPECT_EQ(window->Status()->text(), c.message.section(QLatin1Char('\r'), 0, 0));
             EXPECT_FALSE(window->IsClosed());
             break;
         case Package:
             ASSERT_EQ(boxes.shown().size(), 3);
-            EXPECT_EQ(boxes.shown()[1].text, c.message);
+            EXPECT_TRUE(boxes.shown()[1].text.startsWith(c.message + "\r\n\r\nThe server asked was "))
+                << boxes.shown()[1].text.toStdString();
             EXPECT_EQ(boxes.shown()[2].text, "Error Finding Downloaded File...");
             EXPECT_EQ(raw.requestCount(sigPath), 0);
             EXPECT_TRUE(window->IsClosed());
@@ -680,7 +690,8 @@ TEST_F(UpdaterTest, AnEncryptedPackageAddressIsNeverFollowedToAPlainOne)
     // The encrypted server was reached and its redirect refused.
     EXPECT_EQ(tls.requests, QList<QByteArray>{PackagePath});
     ASSERT_EQ(boxes.shown().size(), 3);
-    EXPECT_EQ(boxes.shown()[1].text, "Error 800C0014: Redirect Failed");
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith("Error 800C0014: Redirect Failed\r\n\r\nThe server asked was 127.0.0.1:"))
+        << boxes.shown()[1].text.toStdString();
     EXPECT_EQ(boxes.shown()[2].text, "Error Finding Downloaded File...");
     EXPECT_TRUE(started.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(marker));

@@ -2,6 +2,7 @@
 
 #include "profiles/editor/frmProfile.h"
 #include "platform/CommandLineInfo.h"
+#include "core/InterfaceLanguage.h"
 
 #include "platform/GraphicalDisplay.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     GraphicalDisplay::require("ProfileListEditor");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ProfileListEditor"));
+    // The language the browser\'s options chose, for its texts and Qt\'s dialogs.
+    LoadInterfaceLanguage();
     frmProfile window;
     window.LoadCommandLine(frmProfile::CommandLine(QApplication::arguments().mid(1)));
     window.show();
