@@ -5,6 +5,7 @@
 // AddItem scans for an equal entry and lets pending events run after every entry
 // it passes, so its worst case is an item at the bottom of the list.
 
+#include "support/WidgetBenchmark.h"
 #include "controls/UrlCompleter.h"
 #include "controls/brwURL.h"
 
@@ -100,13 +101,5 @@ BENCHMARK(BM_EventPumpTurn)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

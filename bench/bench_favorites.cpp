@@ -13,6 +13,7 @@
 // "Home", "Index" and untitled entries). The time per entry must stay flat as the
 // count grows; peak memory is the process's maximum resident size after the run.
 
+#include "support/WidgetBenchmark.h"
 #include "favorites/BookmarkFile.h"
 #include "favorites/FavoritesBar.h"
 #include "favorites/InternetShortcut.h"
@@ -211,20 +212,13 @@ BENCHMARK(BM_ImportEqualNames)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The most memory the process held at once (the 100,000 entry import sets it).
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                std::printf("peak resident memory: %s\n", line.mid(6).trimmed().constData());
-    }
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] {
+        // The most memory the process held at once (the 100,000 entry import sets it).
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmHWM:"))
+                    std::printf("peak resident memory: %s\n", line.mid(6).trimmed().constData());
+        }
+    });
 }

@@ -8,6 +8,7 @@
 // running a 5 ms timer (what a user of the frame would feel as a freeze), against
 // the time one fill of the full bar takes on its own.
 
+#include "support/WidgetBenchmark.h"
 #include "favorites/LinksToolbar.h"
 
 #include <QApplication>
@@ -113,13 +114,5 @@ BENCHMARK(BM_Fill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // for every keystroke, so the cost grows with their sizes; the folder itself is
 // read only at the first keystroke and after it changes (BM_FavoritesRead).
 
+#include "support/WidgetBenchmark.h"
 #include "controls/UrlListSuggestions.h"
 #include "controls/brwURL.h"
 #include "favorites/FavoriteSuggestions.h"
@@ -82,13 +83,5 @@ BENCHMARK(BM_FavoritesRead)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
