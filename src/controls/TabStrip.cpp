@@ -285,5 +285,17 @@ bool TabStrip::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // A middle click on a button is its window's close. It is told after the
+    // button's own event: closing the window takes the button's action away.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (mouse->button() == Qt::MiddleButton && button && button->defaultAction()
+            && button->rect().contains(mouse->position().toPoint())) {
+            const QString key = button->defaultAction()->objectName();
+            QMetaObject::invokeMethod(this, [this, key] { emit MiddleClick(key); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }

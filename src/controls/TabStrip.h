@@ -50,6 +50,8 @@ public:
 
 signals:
     void ButtonClick(const QString& key);
+    // The middle button went up over key's button (told once the click is through).
+    void MiddleClick(const QString& key);
     void RightMouseDown(const QPoint& globalPos);
 
 protected:

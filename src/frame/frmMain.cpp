@@ -360,6 +360,11 @@ void frmMain::buildToolbars()
 
     m_tabs = new TabStrip;
     connect(m_tabs, &TabStrip::ButtonClick, this, &frmMain::TabClick);
+    // Middle-click closes the button's window, asking what its own close asks.
+    connect(m_tabs, &TabStrip::MiddleClick, this, [this](const QString& key) {
+        if (frmBrowser* w = BrowserByKey(key))
+            w->close();
+    });
     connect(m_tabs, &TabStrip::RightMouseDown, this, [this](const QPoint& at) {
         if (ActiveBrowser())
             m_menu->mnuWindowOpenBrowsers->popup(at);

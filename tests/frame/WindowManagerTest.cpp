@@ -5,6 +5,7 @@
 #include "core/modINI.h"
 #include "controls/TabStrip.h"
 
+#include <QToolButton>
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -55,6 +56,32 @@ TEST_F(FrameTest, FirstWindowMaximisedLaterOnesNormal)
     ASSERT_EQ(frame->BrowserWindows().size(), 2);
     EXPECT_FALSE(frame->BrowserWindows()[1]->isMaximized());
     EXPECT_EQ(frame->Tabs()->Count(), 2);
+}
+
+// A middle click on a tab button closes that window, and only that one; the
+// left click still only brings it forward.
+TEST_F(FrameTest, MiddleClickOnATabButtonClosesItsWindow)
+{
+    server.serveHtml("/a", "<title>A</title>");
+    server.serveHtml("/b", "<title>B</title>");
+    frame->NewBrowserWindow(server.url("/a"), frame->NewWindowState());
+    frmBrowser* a = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(a, "A"));
+    frame->NewBrowserWindow(server.url("/b"), frame->NewWindowState());
+    frmBrowser* b = frame->ActiveBrowser();
+    ASSERT_TRUE(waitForTitle(b, "B"));
+    ASSERT_TRUE(waitFor([&] { return frame->Tabs()->ButtonWidget(a->Key()) && frame->Tabs()->ButtonWidget(a->Key())->isVisible(); }));
+
+    QTest::mouseClick(frame->Tabs()->ButtonWidget(a->Key()), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return frame->ActiveBrowser() == a; }));
+    EXPECT_EQ(frame->BrowserWindows().size(), 2);
+
+    const QString closing = a->Key();
+    QTest::mouseClick(frame->Tabs()->ButtonWidget(closing), Qt::MiddleButton);
+    ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 1; }));
+    EXPECT_EQ(frame->BrowserWindows().first(), b);
+    EXPECT_EQ(frame->Tabs()->Count(), 1);
+    EXPECT_EQ(frame->Tabs()->Button(closing), nullptr);
 }
 
 TEST_F(FrameTest, NavigateActiveWithoutWindowOpensMaximisedOne)
