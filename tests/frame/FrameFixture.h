@@ -59,6 +59,16 @@ protected:
         return waitFor([&] { return w && w->windowTitle() == title; });
     }
 
+    // Serves a page titled title at path, opens it in a new window and waits for
+    // its title; the window, or null when it never got there.
+    frmBrowser* openPage(const QByteArray& path, const QString& title, int windowState)
+    {
+        server.serveHtml(path, "<title>" + title.toUtf8() + "</title><body>" + path + "</body>");
+        frame->NewBrowserWindow(server.url(QString::fromLatin1(path)), windowState);
+        frmBrowser* w = frame->BrowserWindows().isEmpty() ? nullptr : frame->BrowserWindows().last();
+        return w && waitForTitle(w, title) ? w : nullptr;
+    }
+
     test_support::TempProgramFolder folder;
     test_support::MessageBoxRecorder boxes{MessageBox::No};
     test_support::HttpServer server;

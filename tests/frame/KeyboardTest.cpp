@@ -770,11 +770,9 @@ TEST_F(KeyboardTest, DISABLED_TabLeavesTheBrowserWindowForTheFrame)
 // the page and in the address box alike.
 TEST_F(KeyboardTest, EverydayKeysWorkFromThePageAndTheAddressBox)
 {
-    server.serveHtml("/a", "<title>A</title><p>first</p>");
     server.serveHtml("/b", "<title>B</title><p>second</p>");
-    frame->NewBrowserWindow(server.url("/a"), 2);
-    frmBrowser* window = frame->ActiveBrowser();
-    ASSERT_TRUE(waitForTitle(window, "A"));
+    frmBrowser* window = openPage("/a", "A", 2);
+    ASSERT_TRUE(window);
     WebBrowser* page = window->brwWebBrowser();
     page->Navigate(server.url("/b"));
     ASSERT_TRUE(waitForTitle(window, "B"));

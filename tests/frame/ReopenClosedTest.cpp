@@ -39,13 +39,6 @@ TEST(ClosedWindowMenuText, NumberedTitleCutAndAmpersandsShown)
 class ReopenClosedTest : public FrameTest
 {
 protected:
-    frmBrowser* openPage(const QByteArray& path, const QString& title, int windowState)
-    {
-        server.serveHtml(path, "<title>" + title.toUtf8() + "</title><body>" + path + "</body>");
-        frame->NewBrowserWindow(server.url(QString::fromLatin1(path)), windowState);
-        frmBrowser* w = frame->BrowserWindows().isEmpty() ? nullptr : frame->BrowserWindows().last();
-        return w && waitForTitle(w, title) ? w : nullptr;
-    }
     bool waitForWindows(int count)
     {
         return waitFor([&] { return frame->BrowserWindows().size() == count; });

@@ -62,14 +62,10 @@ TEST_F(FrameTest, FirstWindowMaximisedLaterOnesNormal)
 // left click still only brings it forward.
 TEST_F(FrameTest, MiddleClickOnATabButtonClosesItsWindow)
 {
-    server.serveHtml("/a", "<title>A</title>");
-    server.serveHtml("/b", "<title>B</title>");
-    frame->NewBrowserWindow(server.url("/a"), frame->NewWindowState());
-    frmBrowser* a = frame->ActiveBrowser();
-    ASSERT_TRUE(waitForTitle(a, "A"));
-    frame->NewBrowserWindow(server.url("/b"), frame->NewWindowState());
-    frmBrowser* b = frame->ActiveBrowser();
-    ASSERT_TRUE(waitForTitle(b, "B"));
+    frmBrowser* a = openPage("/a", "A", frame->NewWindowState());
+    ASSERT_TRUE(a);
+    frmBrowser* b = openPage("/b", "B", frame->NewWindowState());
+    ASSERT_TRUE(b);
     ASSERT_TRUE(waitFor([&] { return frame->Tabs()->ButtonWidget(a->Key()) && frame->Tabs()->ButtonWidget(a->Key())->isVisible(); }));
 
     QTest::mouseClick(frame->Tabs()->ButtonWidget(a->Key()), Qt::LeftButton);
