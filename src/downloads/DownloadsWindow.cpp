@@ -1,5 +1,6 @@
 #include "downloads/DownloadsWindow.h"
 #include "core/modSpecialFunctions.h"
+#include "dialogs/WindowPlacement.h"
 
 #include "downloads/DownloadItem.h"
 #include "downloads/DownloadItemWidget.h"
@@ -38,6 +39,15 @@ void DownloadsWindow::addItem(DownloadItem* item)
         m_rows->insertWidget(m_rows->count() - 1, line);
     }
     m_rows->insertWidget(m_rows->count() - 1, row); // above the stretch
+}
+
+void DownloadsWindow::setVisible(bool visible)
+{
+    if (visible && !isVisible() && (!m_placed || !WhollyOnScreen(this))) {
+        PlaceOver(this);
+        m_placed = true;
+    }
+    QWidget::setVisible(visible);
 }
 
 void DownloadsWindow::showEvent(QShowEvent* event)

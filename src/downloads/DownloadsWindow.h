@@ -14,6 +14,9 @@ public:
     // Lists items; the manager adds every later download through addItem.
     explicit DownloadsWindow(const QList<DownloadItem*>& items, QWidget* parent = nullptr);
     void addItem(DownloadItem* item);
+    // Each time it comes back from closed it opens over the window the user works
+    // in; one the user moved stays where it was put, as long as it is on screen.
+    void setVisible(bool visible) override;
 
 protected:
     // The window lives for the whole run: it takes its title from the language
@@ -22,4 +25,5 @@ protected:
 
 private:
     QVBoxLayout* m_rows;
+    bool m_placed = false;
 };

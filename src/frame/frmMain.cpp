@@ -20,6 +20,7 @@
 #include "dialogs/StartSound.h"
 #include "dialogs/frmSplash.h"
 #include "frame/AddressSuggestions.h"
+#include "frame/CascadeLayout.h"
 #include "frame/HistorySuggestions.h"
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
@@ -599,6 +600,7 @@ QPointer<frmBrowser> frmMain::addBrowserWindow(const QString& address, PageLoadQ
     w->StartingAddress = address.isEmpty() ? HomePage() : address;
     w->StartingHistory = history;
     m_mdi->addSubWindow(w);
+    placeNewWindow(w);
     // (Loading may close the window again: a page that refuses to be opened.)
     w->Load(queue);
     if (w)
@@ -756,6 +758,7 @@ void frmMain::addPopupWindow(frmBrowser* window)
 {
     watchWindow(window);
     m_mdi->addSubWindow(window);
+    placeNewWindow(window);
     window->Load();
 }
 
@@ -1112,32 +1115,53 @@ void frmMain::tileWindows(Qt::Orientation direction)
     }
 }
 
+CascadeLayout frmMain::cascadeLayout() const
+{
+    CascadeLayout layout;
+    layout.area = m_mdi->viewport()->size();
+    layout.step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    // The window icon and about twenty characters of each caption.
+    layout.readable = layout.step * 2 + fontMetrics().averageCharWidth() * 20;
+    return layout;
+}
+
+void frmMain::placeNewWindow(QMdiSubWindow* window)
+{
+    // The next place of the cascade, counting the windows that show; Qt's own
+    // placement puts a window wherever it overlaps least, a new place each time.
+    int before = 0;
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        before += w != window && !w->isMinimized();
+    window->setGeometry(cascadeLayout().rect(before, before + 1));
+}
+
 void frmMain::cascadeWindows()
 {
-    // Each window a title bar lower and to the right of the one before, all of one
-    // size that leaves most of the area to each page. (Qt's own cascade sizes the
-    // windows to their size hints, which for a web view is a sliver.)
-    const QList<QPointer<QMdiSubWindow>> windows = guarded(m_mdi->subWindowList());
-    const QSize area = m_mdi->viewport()->size();
-    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
-    int count = 0;
-    for (QMdiSubWindow* w : windows)
-        count += !w->isMinimized();
-    if (count == 0)
+    // In the order they lie, the active window last so that it stays on top; all
+    // of one size, so that every caption below shows. (Qt's own cascade sizes the
+    // windows to their size hints, which for a web view is a sliver, and leaves the
+    // active window wherever its creation put it.)
+    QList<QPointer<QMdiSubWindow>> windows;
+    QMdiSubWindow* const active = m_mdi->activeSubWindow();
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::StackingOrder))
+        if (!w->isMinimized() && w != active)
+            windows << w;
+    if (active && !active->isMinimized())
+        windows << active;
+    if (windows.isEmpty())
         return;
-    const int width = qMax(area.width() * 3 / 4, area.width() - step * (count - 1));
-    const int height = qMax(area.height() * 3 / 4, area.height() - step * (count - 1));
-    int i = 0;
-    for (QMdiSubWindow* w : windows) {
+    const CascadeLayout layout = cascadeLayout();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
         // (A window's resize may let pending events run: one may have closed.)
-        if (!w || w->isMinimized())
+        if (!windows[i])
             continue;
-        w->showNormal();
-        const int offset = (i * step) % qMax(step, area.height() - height + step);
-        w->setGeometry(offset, offset, qMin(width, area.width() - offset), qMin(height, area.height() - offset));
-        w->raise();
-        ++i;
+        windows[i]->showNormal();
+        windows[i]->setGeometry(layout.rect(i, count));
+        windows[i]->raise();
     }
+    if (active)
+        m_mdi->setActiveSubWindow(active);
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event)

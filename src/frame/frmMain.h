@@ -20,6 +20,7 @@
 #include <memory>
 
 class AddressSuggestions;
+struct CascadeLayout;
 class FileLock;
 class BandHost;
 class FavoriteSuggestions;
@@ -188,6 +189,8 @@ private:
     void fillOpenBrowsers();
     void applyAddressBarWidthRule();
     void tileWindows(Qt::Orientation direction);
+    CascadeLayout cascadeLayout() const;
+    void placeNewWindow(QMdiSubWindow* window);
     // Follows what a browser window tells: its tab, the address bar, its popups.
     void watchWindow(frmBrowser* window);
     // What the side bars ask for: address in a window of its own or the active one.

@@ -3,6 +3,7 @@
 #include "controls/CommonDialog.h"
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
+#include "dialogs/WindowPlacement.h"
 #include "dialogs/frmAbout.h"
 #include "sourceview/txtHTML.h"
 
@@ -118,8 +119,9 @@ QPointer<frmSource> frmSource::ShowSource(const QString& text)
 {
     QPointer<frmSource> viewer = new frmSource;
     viewer->setAttribute(Qt::WA_DeleteOnClose);
-    // Shown first, so that a long text's progress shows in the window while the
-    // colouring runs.
+    // Over the window the user asked from, wholly on its screen. Shown first, so
+    // that a long text's progress shows in the window while the colouring runs.
+    PlaceOver(viewer);
     viewer->show();
     viewer->txtHTML1->setText(text);
     // The events that ran during a long colouring may have closed the viewer.

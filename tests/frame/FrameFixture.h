@@ -41,8 +41,12 @@ protected:
                 delete w;
             delete frame;
         }
+        // Guarded: deleting a window deletes its own top-level children (a viewer's menus).
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName().startsWith(QLatin1String("frm")))
+            windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            if (w && w->objectName().startsWith(QLatin1String("frm")))
                 delete w;
         QCoreApplication::processEvents();
     }

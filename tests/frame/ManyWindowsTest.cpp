@@ -134,12 +134,14 @@ TEST_F(ManyWindowsTest, ACoveredWindowIsDiscardedAndReloadsItsAddressWhenShownAg
     frame->NewBrowserWindow(server.url("/under"), 0);
     frmBrowser* under = frame->BrowserWindows().last();
     ASSERT_TRUE(waitForTitle(under, QStringLiteral("Under")));
-    frame->NewBrowserWindow(server.url("/over"), 0);
-    frmBrowser* over = frame->BrowserWindows().last();
-    ASSERT_TRUE(waitForTitle(over, QStringLiteral("Over")));
+    // Scrolled while it shows: a new window takes the next cascade place, over
+    // most of this one, which may then be frozen.
     QWebEnginePage* page = under->brwWebBrowser()->page();
     page->runJavaScript(QStringLiteral("window.scrollTo(0, 700)"));
     ASSERT_TRUE(waitFor([&] { return page->scrollPosition().y() > 600; }));
+    frame->NewBrowserWindow(server.url("/over"), 0);
+    frmBrowser* over = frame->BrowserWindows().last();
+    ASSERT_TRUE(waitForTitle(over, QStringLiteral("Over")));
 
     // Short thresholds for the test (the page has a second to tell the engine where
     // it stands before it goes); the window on top covers the other whole.
