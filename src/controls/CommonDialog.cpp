@@ -1,6 +1,7 @@
 #include "controls/CommonDialog.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -188,7 +189,9 @@ int CommonDialog::show(QWidget* owner, int filterIndex, bool save)
 
 QString CommonDialog::GetFolderName(const QString& DialogTitle)
 {
-    QFileDialog dialog(nullptr, DialogTitle);
+    // Over the window the user works in: without a parent Qt centres a dialog on
+    // whichever screen the mouse is on.
+    QFileDialog dialog(QApplication::activeWindow(), DialogTitle);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setFileMode(QFileDialog::Directory);
