@@ -275,6 +275,12 @@ act_burst() {
     done
     if ended_within 60; then
         note="ended by Exit"
+    elif [ -n "$(frame_window)" ] && type_keys "$window" alt+f x && ended_within 30; then
+        # Exit must end the program by itself; still a failure, but one told apart
+        # from a hang: the frame stood idle and a second Exit ended it, so the first
+        # one never arrived (keys typed into a menu that had not opened yet).
+        note="still running 60 s after Exit; a second Exit ended it"
+        act_failed=1
     else
         # Exit must end the program by itself: a run that needed the signal failed.
         note="still running 60 s after Exit, ended by SIGTERM"
