@@ -14,6 +14,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineDownloadRequest>
@@ -202,19 +207,145 @@ TEST_F(PageCommandsTest, PrintAfterPageSetupGivesAPdfOnTheSharedPrinter)
     PageCommands::printer()->setOutputFileName(QString());
 }
 
-TEST_F(PageCommandsTest, PrintThatFailsIsReported)
+// Answers the print dialog with Print to File into path.
+PageCommands::DialogHook answerPrintToFile(const QString& path, QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
-    test_support::MessageBoxRecorder boxes;
-    PageCommands::setDialogHook([&](QDialog* d) {
+    return [=](QDialog* d) {
         auto* pd = qobject_cast<QPrintDialog*>(d);
+        if (!pd)
+            return int(QDialog::Rejected);
         pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-        pd->printer()->setOutputFileName(m_dir.filePath(QStringLiteral("no/such/folder/out.pdf")));
+        pd->printer()->setOutputFileName(path);
+        pd->printer()->setPageOrientation(orientation);
         return int(QDialog::Accepted);
-    });
-    EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error 482: Printer error"));
+    };
+}
+
+void forgetPrintToFile()
+{
+    PageCommands::printer()->setPageOrientation(QPageLayout::Portrait);
     PageCommands::printer()->setOutputFileName(QString());
+}
+
+TEST_F(PageCommandsTest, PrintToAFileThatCannotBeWrittenIsReportedAndWritesNothing)
+{
+    // A folder standing where the file should go, and a folder that is not there.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("taken.pdf")));
+    const QString cases[] = {m_dir.filePath(QStringLiteral("no/such/folder/out.pdf")), m_dir.filePath(QStringLiteral("taken.pdf"))};
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        test_support::MessageBoxRecorder boxes;
+        PageCommands::setDialogHook(answerPrintToFile(path));
+        EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Error 75: %1 cannot be written: ").arg(path)))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isFile());
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("taken.pdf")}));
+    forgetPrintToFile();
+}
+
+TEST_F(PageCommandsTest, PrintToPdfKeepsTheTextAsTextOnThePrintersPaper)
+{
+    m_server.serveHtml("/three", "<html><head><title>Three lines</title></head><body>"
+                                 "<p>Harbour master's log</p><p>Low water at noon</p><p>Gulls everywhere</p></body></html>");
+    ASSERT_TRUE(open("/three"));
+    struct Case {
+        QPageLayout::Orientation orientation;
+        bool wide;
+    };
+    for (const Case c : {Case{QPageLayout::Portrait, false}, Case{QPageLayout::Landscape, true}}) {
+        SCOPED_TRACE(c.wide ? "landscape" : "portrait");
+        const QString pdf = m_dir.filePath(c.wide ? QStringLiteral("wide.pdf") : QStringLiteral("tall.pdf"));
+        PageCommands::setDialogHook(answerPrintToFile(pdf, c.orientation));
+        // The frame goes on while the page is printed.
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(1);
+        ASSERT_TRUE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+        tick.stop();
+        EXPECT_GT(ticks, 0);
+
+        ASSERT_TRUE(isPdf(pdf));
+        const QByteArray data = readFile(pdf);
+        // The text is set in fonts, not drawn as a picture of the page.
+        EXPECT_LT(data.size(), 200 * 1024);
+        EXPECT_TRUE(data.contains("/Font")) << data.left(2000).toStdString();
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("/Subtype\\s*/Image")).match(QString::fromLatin1(data)).hasMatch());
+        // The paper's orientation: the first page's box is wider than high in landscape.
+        const auto box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)"))
+                             .match(QString::fromLatin1(data));
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_EQ(box.captured(1).toDouble() > box.captured(2).toDouble(), c.wide)
+            << box.captured(1).toStdString() << " x " << box.captured(2).toStdString();
+    }
+    forgetPrintToFile();
+}
+
+// A page whose script runs without a break holds the engine's layout for print:
+// the wait for it ends, by Cancel or by the time limit, and what the engine
+// sends once the page lets go lands in no file.
+TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
+{
+    struct Case {
+        const char* name;
+        bool cancel;
+    };
+    const int limit = PageCommands::printTimeLimit();
+    PageCommands::setPrintTimeLimit(3000);
+    for (const Case c : {Case{"cancelled", true}, Case{"timed out", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        test_support::MessageBoxRecorder boxes;
+        PageCommands::setDialogHook(answerPrintToFile(pdf));
+        // Busy for 8 seconds from the next turn of the page's loop.
+        js(QStringLiteral("setTimeout(function(){var end=Date.now()+8000;while(Date.now()<end){}},0);true"));
+        bool progressShown = false;
+        bool cancelled = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(w);
+                if (!progress || !progress->isVisible())
+                    continue;
+                progressShown = true;
+                // As a user does: the window's Cancel button.
+                if (c.cancel && !cancelled) {
+                    auto* button = progress->findChild<QPushButton*>();
+                    ASSERT_TRUE(button);
+                    cancelled = true;
+                    button->click();
+                }
+            }
+        });
+        poll.start(20);
+        EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+        poll.stop();
+        EXPECT_TRUE(progressShown);
+        if (c.cancel) {
+            EXPECT_TRUE(cancelled);
+            EXPECT_TRUE(boxes.shown().isEmpty());
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error 482: The page did not answer within 3 seconds."));
+        }
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+
+        // The page answers again; once the engine is through with the old job a
+        // new print works, and the old one has left no file behind.
+        EXPECT_EQ(js(QStringLiteral("1+1")).toInt(), 2);
+        const QString next = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("-after.pdf"));
+        PageCommands::setDialogHook(answerPrintToFile(next));
+        boxes.clear();
+        ASSERT_TRUE(waitUntil([&] { return PageCommands::Exec(m_browser, OLECMDID_PRINT); }, 20000));
+        EXPECT_TRUE(isPdf(next));
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+    PageCommands::setPrintTimeLimit(limit);
+    forgetPrintToFile();
 }
 
 TEST_F(PageCommandsTest, PreviewDrawsThePage)
