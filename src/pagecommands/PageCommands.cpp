@@ -21,13 +21,14 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QSet>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
 #include <algorithm>
 #include <cstdio>
@@ -277,20 +278,21 @@ bool PageCommands::SaveAs(WebBrowser* browser)
 
 namespace {
 
-// Browsers whose page the engine still holds a print job of. A wait that was
-// cancelled or ran out of time leaves the job with the engine, which takes no
-// second one on that page until the first is through (it drops it without an
-// answer), and which sends the answer of one kind of job to the other.
-QSet<const WebBrowser*>& enginePrinting()
+// Browsers whose page the engine still holds a print job of, with the printer it
+// draws on (none for a PDF). A wait that was cancelled or ran out of time leaves
+// the job with the engine, which takes no second one on that page until the first
+// is through (it drops it without an answer), and which sends the answer of one
+// kind of job to the other.
+QHash<const WebBrowser*, QPrinter*>& enginePrinting()
 {
-    static QSet<const WebBrowser*> set;
-    return set;
+    static QHash<const WebBrowser*, QPrinter*> held;
+    return held;
 }
 
-void markEnginePrinting(WebBrowser* browser)
+void markEnginePrinting(WebBrowser* browser, QPrinter* printer)
 {
     const WebBrowser* key = browser;
-    enginePrinting().insert(key);
+    enginePrinting().insert(key, printer);
     // A page that goes away takes its job along; the mark goes too, since the
     // address may come back for another browser.
     QObject::connect(browser, &QObject::destroyed, [key] { enginePrinting().remove(key); });
@@ -322,21 +324,26 @@ public:
             return WaitEnd::Gone;
         QEventLoop loop;
         m_loop = &loop;
-        QProgressDialog progress(text, cancellable ? GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Cancel"), QStringLiteral("Cancel")) : QString(), 0, 0, owner);
-        progress.setObjectName(QStringLiteral("dlgPrintProgress"));
-        progress.setWindowTitle(GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Printing"), QStringLiteral("Printing")));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
+        // On the heap: the owner may go while the events run, taking its children.
+        QPointer<QProgressDialog> progress = new QProgressDialog(
+            text,
+            cancellable ? GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Cancel"), QStringLiteral("Cancel")) : QString(),
+            0, 0, owner);
+        progress->setObjectName(QStringLiteral("dlgPrintProgress"));
+        progress->setWindowTitle(GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Printing"), QStringLiteral("Printing")));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
         // Shown by the timer below, not by the dialog's own (four seconds).
-        progress.setMinimumDuration(std::numeric_limits<int>::max());
-        QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&loop] { loop.exit(int(WaitEnd::Cancelled)); });
+        progress->setMinimumDuration(std::numeric_limits<int>::max());
+        QObject::connect(progress, &QProgressDialog::canceled, &loop, [&loop] { loop.exit(int(WaitEnd::Cancelled)); });
         QObject::connect(browser, &QObject::destroyed, &loop, [&loop] { loop.exit(int(WaitEnd::Gone)); });
         QTimer::singleShot(limitMs, &loop, [&loop] { loop.exit(int(WaitEnd::TimedOut)); });
         // A quick answer (a short page to a PDF file) shows no window at all.
-        QTimer::singleShot(kShowProgressAfterMs, &progress, [&progress] { progress.show(); });
+        QTimer::singleShot(kShowProgressAfterMs, progress, [progress] { progress->show(); });
         const auto end = WaitEnd(loop.exec());
         m_loop = nullptr;
+        delete progress;
         return m_finished ? WaitEnd::Finished : end;
     }
 
@@ -363,6 +370,11 @@ enum class PrintEnd { Printed, Cancelled, Failed };
 QString timedOutText()
 {
     return GetLangText(QStringLiteral("PageCommands"), QStringLiteral("ThePageDidNotAnswer"), QStringLiteral("The page did not answer within %1 seconds.")).arg(g_printTimeLimit / 1000);
+}
+
+QString windowClosedText()
+{
+    return GetLangText(QStringLiteral("PageCommands"), QStringLiteral("TheWindowWasClosed"), QStringLiteral("The window was closed."));
 }
 
 // The pages the printer was told to print (the engine takes them as ranges).
@@ -408,7 +420,7 @@ PrintEnd printToPdfFile(WebBrowser* browser, const QPrinter& printer, QWidget* o
     auto wait = std::make_shared<EngineWait>();
     auto data = std::make_shared<QByteArray>();
     const WebBrowser* key = browser;
-    markEnginePrinting(browser);
+    markEnginePrinting(browser, nullptr);
     // The answer may come during the page's destruction: it touches neither the
     // page nor the browser.
     browser->page()->printToPdf([wait, data, key](const QByteArray& pdf) {
@@ -421,9 +433,7 @@ PrintEnd printToPdfFile(WebBrowser* browser, const QPrinter& printer, QWidget* o
     // The engine's late answer finds no file to go into.
     case WaitEnd::Cancelled: return PrintEnd::Cancelled;
     case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
-    case WaitEnd::Gone:
-        *failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("TheWindowWasClosed"), QStringLiteral("The window was closed."));
-        return PrintEnd::Failed;
+    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
     }
     if (data->isEmpty()) {
         *failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("ThePageCouldNotBePrinted"), QStringLiteral("The page could not be printed."));
@@ -440,10 +450,26 @@ PrintEnd printToPdfFile(WebBrowser* browser, const QPrinter& printer, QWidget* o
 // The page drawn on printer by the engine, as pictures of its pages.
 PrintEnd printOnPrinter(WebBrowser* browser, QPrinter* printer, QWidget* owner, QString* failure)
 {
+    const QString text = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PrintingPage"), QStringLiteral("Printing %1..."))
+                             .arg(browser->title());
+    // The engine holds the printer from the moment it is asked until it is done,
+    // and the job cannot be taken back. So it is asked only once the page has
+    // shown that it answers: a page held by its own script never gets a printer
+    // that a later answer would still draw on.
+    auto probe = std::make_shared<EngineWait>();
+    browser->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                                   [probe](const QVariant&) { probe->finish(); });
+    switch (probe->exec(browser, owner, text, g_printTimeLimit, true)) {
+    case WaitEnd::Finished: break;
+    case WaitEnd::Cancelled: return PrintEnd::Cancelled;
+    case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
+    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
+    }
+
     auto wait = std::make_shared<EngineWait>();
     auto ok = std::make_shared<bool>(false);
     const WebBrowser* key = browser;
-    markEnginePrinting(browser);
+    markEnginePrinting(browser, printer);
     // Connected for good, not for this wait: a late answer still clears the mark.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(browser, &QWebEngineView::printFinished, browser, [wait, ok, key, connection](bool success) {
@@ -453,7 +479,7 @@ PrintEnd printOnPrinter(WebBrowser* browser, QPrinter* printer, QWidget* owner, 
         wait->finish();
     });
     browser->print(printer);
-    WaitEnd end = wait->exec(browser, owner, GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PrintingPage"), QStringLiteral("Printing %1...")).arg(browser->title()), g_printTimeLimit, true);
+    WaitEnd end = wait->exec(browser, owner, text, g_printTimeLimit, true);
     if (end == WaitEnd::Cancelled) {
         // Stopping the page stops the engine laying it out for print; it then
         // answers with a failure.
@@ -470,9 +496,7 @@ PrintEnd printOnPrinter(WebBrowser* browser, QPrinter* printer, QWidget* owner, 
         return PrintEnd::Failed;
     case WaitEnd::Cancelled: return PrintEnd::Cancelled;
     case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
-    case WaitEnd::Gone:
-        *failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("TheWindowWasClosed"), QStringLiteral("The window was closed."));
-        return PrintEnd::Failed;
+    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
     }
     return PrintEnd::Failed;
 }
@@ -512,7 +536,7 @@ QPrinter* jobPrinter(const QPrinter& from)
 // thread of its own, with nothing to tell when it ends.
 void releaseWhenDone(WebBrowser* browser, QPrinter* printer)
 {
-    if (!enginePrinting().contains(browser)) {
+    if (enginePrinting().value(browser) != printer) {
         delete printer;
         return;
     }
@@ -582,7 +606,8 @@ bool PageCommands::Print(WebBrowser* browser)
             releaseWhenDone(browser, job);
     }
     g_printing = false;
-    if (end == PrintEnd::Failed)
+    // A window closed meanwhile needs no word about its page.
+    if (end == PrintEnd::Failed && guard)
         reportFailure(guard, failure, errorNumber);
     return end == PrintEnd::Printed;
 }

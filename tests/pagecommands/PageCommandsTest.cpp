@@ -286,23 +286,38 @@ TEST_F(PageCommandsTest, PrintToPdfKeepsTheTextAsTextOnThePrintersPaper)
 }
 
 // A page whose script runs without a break holds the engine's layout for print:
-// the wait for it ends, by Cancel or by the time limit, and what the engine
-// sends once the page lets go lands in no file.
+// the wait for it ends, by Cancel or by the time limit, and what the engine does
+// once the page lets go lands in no file and on no printer that is gone.
 TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
 {
     struct Case {
         const char* name;
-        bool cancel;
+        bool preview; // else Print to File
+        bool cancel;  // else the time limit
+    };
+    const Case cases[] = {
+        {"file-cancelled", false, true},
+        {"file-timed-out", false, false},
+        {"preview-cancelled", true, true},
+        {"preview-timed-out", true, false},
     };
     const int limit = PageCommands::printTimeLimit();
-    PageCommands::setPrintTimeLimit(3000);
-    for (const Case c : {Case{"cancelled", true}, Case{"timed out", false}}) {
+    PageCommands::setPrintTimeLimit(2000);
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString pdf = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
         test_support::MessageBoxRecorder boxes;
-        PageCommands::setDialogHook(answerPrintToFile(pdf));
-        // Busy for 8 seconds from the next turn of the page's loop.
-        js(QStringLiteral("setTimeout(function(){var end=Date.now()+8000;while(Date.now()<end){}},0);true"));
+        if (c.preview) {
+            PageCommands::setDialogHook([](QDialog* d) {
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(d))
+                    preview->findChild<QPrintPreviewWidget*>()->updatePreview();
+                return int(QDialog::Accepted);
+            });
+        } else {
+            PageCommands::setDialogHook(answerPrintToFile(pdf));
+        }
+        // Busy for 6 seconds from the next turn of the page's loop.
+        js(QStringLiteral("setTimeout(function(){var end=Date.now()+6000;while(Date.now()<end){}},0);true"));
         bool progressShown = false;
         bool cancelled = false;
         QTimer poll;
@@ -322,15 +337,17 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
             }
         });
         poll.start(20);
-        EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+        const bool ran = PageCommands::Exec(m_browser, c.preview ? OLECMDID_PRINTPREVIEW : OLECMDID_PRINT);
         poll.stop();
+        // The preview dialog itself was answered; only its pages are missing.
+        EXPECT_EQ(ran, c.preview);
         EXPECT_TRUE(progressShown);
         if (c.cancel) {
             EXPECT_TRUE(cancelled);
             EXPECT_TRUE(boxes.shown().isEmpty());
         } else {
             ASSERT_EQ(boxes.shown().size(), 1);
-            EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error 482: The page did not answer within 3 seconds."));
+            EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error 482: The page did not answer within 2 seconds."));
         }
         EXPECT_FALSE(QFileInfo::exists(pdf));
 
@@ -339,7 +356,6 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
         EXPECT_EQ(js(QStringLiteral("1+1")).toInt(), 2);
         const QString next = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("-after.pdf"));
         PageCommands::setDialogHook(answerPrintToFile(next));
-        boxes.clear();
         ASSERT_TRUE(waitUntil([&] { return PageCommands::Exec(m_browser, OLECMDID_PRINT); }, 20000));
         EXPECT_TRUE(isPdf(next));
         EXPECT_FALSE(QFileInfo::exists(pdf));
