@@ -13,6 +13,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPageRanges>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -24,6 +26,8 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+
+#include <functional>
 
 namespace {
 
@@ -207,8 +211,9 @@ TEST_F(PageCommandsTest, PrintAfterPageSetupGivesAPdfOnTheSharedPrinter)
     PageCommands::printer()->setOutputFileName(QString());
 }
 
-// Answers the print dialog with Print to File into path.
-PageCommands::DialogHook answerPrintToFile(const QString& path, QPageLayout::Orientation orientation = QPageLayout::Portrait)
+// Answers the print dialog with Print to File into path, after choosing what
+// choose sets up.
+PageCommands::DialogHook answerPrintToFile(const QString& path, std::function<void(QPrinter*)> choose = {})
 {
     return [=](QDialog* d) {
         auto* pd = qobject_cast<QPrintDialog*>(d);
@@ -216,15 +221,27 @@ PageCommands::DialogHook answerPrintToFile(const QString& path, QPageLayout::Ori
             return int(QDialog::Rejected);
         pd->printer()->setOutputFormat(QPrinter::PdfFormat);
         pd->printer()->setOutputFileName(path);
-        pd->printer()->setPageOrientation(orientation);
+        if (choose)
+            choose(pd->printer());
         return int(QDialog::Accepted);
     };
 }
 
+// The shared printer as the tests found it.
 void forgetPrintToFile()
 {
-    PageCommands::printer()->setPageOrientation(QPageLayout::Portrait);
-    PageCommands::printer()->setOutputFileName(QString());
+    QPrinter* p = PageCommands::printer();
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setPageOrientation(QPageLayout::Portrait);
+    p->setPrintRange(QPrinter::AllPages);
+    p->setFromTo(0, 0);
+    p->setPageRanges(QPageRanges());
+    p->setOutputFileName(QString());
+}
+
+QString latin1(const QByteArray& data)
+{
+    return QString::fromLatin1(data);
 }
 
 TEST_F(PageCommandsTest, PrintToAFileThatCannotBeWrittenIsReportedAndWritesNothing)
@@ -253,13 +270,23 @@ TEST_F(PageCommandsTest, PrintToPdfKeepsTheTextAsTextOnThePrintersPaper)
                                  "<p>Harbour master's log</p><p>Low water at noon</p><p>Gulls everywhere</p></body></html>");
     ASSERT_TRUE(open("/three"));
     struct Case {
+        const char* name;
+        QPageSize::PageSizeId paper;
         QPageLayout::Orientation orientation;
-        bool wide;
+        double width, height; // of the PDF's page, in points
     };
-    for (const Case c : {Case{QPageLayout::Portrait, false}, Case{QPageLayout::Landscape, true}}) {
-        SCOPED_TRACE(c.wide ? "landscape" : "portrait");
-        const QString pdf = m_dir.filePath(c.wide ? QStringLiteral("wide.pdf") : QStringLiteral("tall.pdf"));
-        PageCommands::setDialogHook(answerPrintToFile(pdf, c.orientation));
+    const Case cases[] = {
+        {"a4-portrait", QPageSize::A4, QPageLayout::Portrait, 595, 842},
+        {"a4-landscape", QPageSize::A4, QPageLayout::Landscape, 842, 595},
+        {"letter-portrait", QPageSize::Letter, QPageLayout::Portrait, 612, 792},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        PageCommands::setDialogHook(answerPrintToFile(pdf, [&](QPrinter* p) {
+            p->setPageSize(QPageSize(c.paper));
+            p->setPageOrientation(c.orientation);
+        }));
         // The frame goes on while the page is printed.
         int ticks = 0;
         QTimer tick;
@@ -274,14 +301,39 @@ TEST_F(PageCommandsTest, PrintToPdfKeepsTheTextAsTextOnThePrintersPaper)
         // The text is set in fonts, not drawn as a picture of the page.
         EXPECT_LT(data.size(), 200 * 1024);
         EXPECT_TRUE(data.contains("/Font")) << data.left(2000).toStdString();
-        EXPECT_FALSE(QRegularExpression(QStringLiteral("/Subtype\\s*/Image")).match(QString::fromLatin1(data)).hasMatch());
-        // The paper's orientation: the first page's box is wider than high in landscape.
-        const auto box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)"))
-                             .match(QString::fromLatin1(data));
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("/Subtype\\s*/Image")).match(latin1(data)).hasMatch());
+        // On the printer's paper, turned as chosen.
+        const auto box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)")).match(latin1(data));
         ASSERT_TRUE(box.hasMatch());
-        EXPECT_EQ(box.captured(1).toDouble() > box.captured(2).toDouble(), c.wide)
-            << box.captured(1).toStdString() << " x " << box.captured(2).toStdString();
+        EXPECT_NEAR(box.captured(1).toDouble(), c.width, 2);
+        EXPECT_NEAR(box.captured(2).toDouble(), c.height, 2);
     }
+    forgetPrintToFile();
+}
+
+TEST_F(PageCommandsTest, PrintToPdfGivesThePagesChosen)
+{
+    QByteArray body = "<html><head><title>Long log</title></head><body>";
+    for (int i = 1; i <= 150; ++i)
+        body += "<p>Entry " + QByteArray::number(i) + ": low water at noon, two boats out past the mole.</p>";
+    m_server.serveHtml("/long", body + "</body></html>");
+    ASSERT_TRUE(open("/long"));
+    const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    const auto pages = [&](const QString& path) { return int(latin1(readFile(path)).count(page)); };
+
+    const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+    PageCommands::setDialogHook(answerPrintToFile(all));
+    ASSERT_TRUE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+    const int total = pages(all);
+    ASSERT_GE(total, 4);
+
+    const QString some = m_dir.filePath(QStringLiteral("some.pdf"));
+    PageCommands::setDialogHook(answerPrintToFile(some, [](QPrinter* p) {
+        p->setPrintRange(QPrinter::PageRange);
+        p->setFromTo(2, 3);
+    }));
+    ASSERT_TRUE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+    EXPECT_EQ(pages(some), 2);
     forgetPrintToFile();
 }
 
