@@ -322,6 +322,7 @@ public:
             return WaitEnd::Finished;
         if (!browser)
             return WaitEnd::Gone;
+        QPointer<WebBrowser> alive(browser);
         QEventLoop loop;
         m_loop = &loop;
         // On the heap: the owner may go while the events run, taking its children.
@@ -344,6 +345,10 @@ public:
         const auto end = WaitEnd(loop.exec());
         m_loop = nullptr;
         delete progress;
+        // The engine answers pending calls as the page goes: the answer then
+        // counts for nothing.
+        if (!alive)
+            return WaitEnd::Gone;
         return m_finished ? WaitEnd::Finished : end;
     }
 
@@ -375,6 +380,26 @@ QString timedOutText()
 QString windowClosedText()
 {
     return GetLangText(QStringLiteral("PageCommands"), QStringLiteral("TheWindowWasClosed"), QStringLiteral("The window was closed."));
+}
+
+// Waits until the page runs a script, which it does only when nothing of its own
+// holds it. The engine's print needs the page's own thread as well, and a job the
+// engine was given cannot be taken back: it keeps the printer until it is done,
+// and a page closed while its print waits there takes the whole program down
+// with it. So a page caught in its own script is never given one; Printed here
+// means it answered.
+PrintEnd waitUntilThePageAnswers(WebBrowser* browser, QWidget* owner, const QString& text, QString* failure)
+{
+    auto probe = std::make_shared<EngineWait>();
+    browser->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                                   [probe](const QVariant&) { probe->finish(); });
+    switch (probe->exec(browser, owner, text, g_printTimeLimit, true)) {
+    case WaitEnd::Finished: return PrintEnd::Printed;
+    case WaitEnd::Cancelled: return PrintEnd::Cancelled;
+    case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
+    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
+    }
+    return PrintEnd::Failed;
 }
 
 // The pages the printer was told to print (the engine takes them as ranges).
@@ -417,6 +442,9 @@ PrintEnd printToPdfFile(WebBrowser* browser, const QPrinter& printer, QWidget* o
         *errorNumber = ErrorNumbers::PathFileAccess;
         return PrintEnd::Failed;
     }
+    const QString text = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("WritingFile"), QStringLiteral("Writing %1...")).arg(shownPath);
+    if (const PrintEnd end = waitUntilThePageAnswers(browser, owner, text, failure); end != PrintEnd::Printed)
+        return end;
     auto wait = std::make_shared<EngineWait>();
     auto data = std::make_shared<QByteArray>();
     const WebBrowser* key = browser;
@@ -428,7 +456,7 @@ PrintEnd printToPdfFile(WebBrowser* browser, const QPrinter& printer, QWidget* o
         *data = pdf;
         wait->finish();
     }, printer.pageLayout(), rangesOf(printer));
-    switch (wait->exec(browser, owner, GetLangText(QStringLiteral("PageCommands"), QStringLiteral("WritingFile"), QStringLiteral("Writing %1...")).arg(shownPath), g_printTimeLimit, true)) {
+    switch (wait->exec(browser, owner, text, g_printTimeLimit, true)) {
     case WaitEnd::Finished: break;
     // The engine's late answer finds no file to go into.
     case WaitEnd::Cancelled: return PrintEnd::Cancelled;
@@ -452,19 +480,8 @@ PrintEnd printOnPrinter(WebBrowser* browser, QPrinter* printer, QWidget* owner, 
 {
     const QString text = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PrintingPage"), QStringLiteral("Printing %1..."))
                              .arg(browser->title());
-    // The engine holds the printer from the moment it is asked until it is done,
-    // and the job cannot be taken back. So it is asked only once the page has
-    // shown that it answers: a page held by its own script never gets a printer
-    // that a later answer would still draw on.
-    auto probe = std::make_shared<EngineWait>();
-    browser->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
-                                   [probe](const QVariant&) { probe->finish(); });
-    switch (probe->exec(browser, owner, text, g_printTimeLimit, true)) {
-    case WaitEnd::Finished: break;
-    case WaitEnd::Cancelled: return PrintEnd::Cancelled;
-    case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
-    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
-    }
+    if (const PrintEnd end = waitUntilThePageAnswers(browser, owner, text, failure); end != PrintEnd::Printed)
+        return end;
 
     auto wait = std::make_shared<EngineWait>();
     auto ok = std::make_shared<bool>(false);

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -413,6 +414,29 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
     PageCommands::setPrintTimeLimit(limit);
+    forgetPrintToFile();
+}
+
+// The window goes while its page is printed (a page closing itself, the frame
+// closing the window): the wait ends at once, quietly, and nothing is written.
+TEST_F(PageCommandsTest, AWindowClosedWhileItsPageIsPrintedEndsThePrintQuietly)
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("closed.pdf"));
+    test_support::MessageBoxRecorder boxes;
+    PageCommands::setDialogHook(answerPrintToFile(pdf));
+    js(QStringLiteral("setTimeout(function(){var end=Date.now()+4000;while(Date.now()<end){}},0);true"));
+    QPointer<WebBrowser> browser(m_browser);
+    QTimer close;
+    close.setSingleShot(true);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        delete m_browser;
+        m_browser = nullptr;
+    });
+    close.start(300);
+    EXPECT_FALSE(PageCommands::Exec(browser, OLECMDID_PRINT));
+    EXPECT_FALSE(browser);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
     forgetPrintToFile();
 }
 
