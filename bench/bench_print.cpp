@@ -117,6 +117,7 @@ bool load(QWebEngineView* view, const QUrl& url)
 struct Result {
     double ms = 0;
     qint64 bytes = 0;
+    double afterDialogMs = 0; // from the print dialog's answer on
 };
 
 double median(std::vector<double> v)
@@ -129,7 +130,10 @@ double median(std::vector<double> v)
 Result corvanePrint(WebBrowser* browser, const QString& file)
 {
     QFile::remove(file);
+    QElapsedTimer t;
+    double answeredMs = 0;
     PageCommands::setDialogHook([&](QDialog* d) {
+        answeredMs = t.nsecsElapsed() / 1e6;
         auto* dialog = qobject_cast<QPrintDialog*>(d);
         if (!dialog)
             return int(QDialog::Rejected);
@@ -137,10 +141,10 @@ Result corvanePrint(WebBrowser* browser, const QString& file)
         dialog->printer()->setOutputFileName(file);
         return int(QDialog::Accepted);
     });
-    QElapsedTimer t;
     t.start();
     const bool ok = browser->ExecWB(OLECMDID_PRINT, OLECMDEXECOPT_DODEFAULT).toBool();
-    Result r{t.nsecsElapsed() / 1e6, QFileInfo(file).size()};
+    const double ms = t.nsecsElapsed() / 1e6;
+    Result r{ms, QFileInfo(file).size(), ms - answeredMs};
     PageCommands::setDialogHook({});
     if (!ok)
         std::fprintf(stderr, "Corvane's print failed\n");
@@ -264,27 +268,30 @@ int main(int argc, char** argv)
     bare.show();
 
     const QPageLayout layout = PageCommands::printer()->pageLayout();
-    std::printf("| page | Corvane File > Print to PDF | bare printToPdf | Corvane / bare (time, size) |\n");
-    std::printf("|---|---|---|---|\n");
+    std::printf("| page | Corvane File > Print to PDF | of it after the dialog | bare printToPdf | Corvane / bare (time, "
+                "size) |\n");
+    std::printf("|---|---|---|---|---|\n");
     for (const char* path : {"/three", "/long"}) {
         if (!load(browser, server.url(path)) || !load(&bare, server.url(path))) {
             std::fprintf(stderr, "%s did not load\n", path);
             return 1;
         }
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, oursAfterDialog, theirs;
         qint64 ourBytes = 0, theirBytes = 0;
         for (int r = 0; r < rounds; ++r) {
             // The two alternate, so a busy machine weighs on both alike.
             const Result c = corvanePrint(browser, dir.filePath(QStringLiteral("corvane.pdf")));
             const Result b = barePrint(&bare, dir.filePath(QStringLiteral("bare.pdf")), layout);
             ours.push_back(c.ms);
+            oursAfterDialog.push_back(c.afterDialogMs);
             theirs.push_back(b.ms);
+            std::fprintf(stderr, "%s round %d: Corvane %.0f ms, bare %.0f ms\n", path + 1, r + 1, c.ms, b.ms);
             ourBytes = c.bytes;
             theirBytes = b.bytes;
         }
         const double o = median(ours), t = median(theirs);
-        std::printf("| %s | %.0f ms, %lld bytes | %.0f ms, %lld bytes | %.2f, %.2f |\n", path + 1, o,
-                    qlonglong(ourBytes), t, qlonglong(theirBytes), t > 0 ? o / t : 0.0,
+        std::printf("| %s | %.0f ms, %lld bytes | %.0f ms | %.0f ms, %lld bytes | %.2f, %.2f |\n", path + 1, o,
+                    qlonglong(ourBytes), median(oursAfterDialog), t, qlonglong(theirBytes), t > 0 ? o / t : 0.0,
                     theirBytes > 0 ? double(ourBytes) / double(theirBytes) : 0.0);
     }
     std::printf("(median of %d rounds)\n", rounds);
