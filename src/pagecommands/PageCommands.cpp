@@ -312,7 +312,6 @@ public:
         if (m_loop)
             m_loop->exit(int(WaitEnd::Finished));
     }
-    bool finished() const { return m_finished; }
 
     // Waits up to limitMs for finish(); shows text in a progress window over owner
     // unless the answer comes quickly. A wait that can be cancelled has Cancel.
