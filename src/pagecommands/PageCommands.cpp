@@ -12,19 +12,27 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPageRanges>
 #include <QPageSetupDialog>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -268,23 +276,328 @@ bool PageCommands::SaveAs(WebBrowser* browser)
     return true;
 }
 
+namespace {
+
+// Browsers whose page the engine still holds a print job of, with the printer it
+// draws on (none for a PDF). A wait that was cancelled or ran out of time leaves
+// the job with the engine, which takes no second one on that page until the first
+// is through (it drops it without an answer), and which sends the answer of one
+// kind of job to the other.
+QHash<const WebBrowser*, QPrinter*>& enginePrinting()
+{
+    static QHash<const WebBrowser*, QPrinter*> held;
+    return held;
+}
+
+void markEnginePrinting(WebBrowser* browser, QPrinter* printer)
+{
+    const WebBrowser* key = browser;
+    enginePrinting().insert(key, printer);
+    // A page that goes away takes its job along; the mark goes too, since the
+    // address may come back for another browser.
+    QObject::connect(browser, &QObject::destroyed, [key] { enginePrinting().remove(key); });
+}
+
+enum class WaitEnd { Finished, Cancelled, TimedOut, Gone };
+
+// One wait for an answer of the engine, with the events running. finish() may
+// come before exec(), during it, or long after it gave up (the engine answers
+// late); this lives in a shared pointer that the engine's callback holds.
+class EngineWait
+{
+public:
+    void finish()
+    {
+        m_finished = true;
+        if (m_loop)
+            m_loop->exit(int(WaitEnd::Finished));
+    }
+
+    // Waits up to limitMs for finish(); shows text in a progress window over owner
+    // unless the answer comes quickly. A wait that can be cancelled has Cancel.
+    WaitEnd exec(WebBrowser* browser, QWidget* owner, const QString& text, int limitMs, bool cancellable)
+    {
+        if (m_finished)
+            return WaitEnd::Finished;
+        if (!browser)
+            return WaitEnd::Gone;
+        QPointer<WebBrowser> alive(browser);
+        QEventLoop loop;
+        m_loop = &loop;
+        // On the heap: the owner may go while the events run, taking its children.
+        QPointer<QProgressDialog> progress = new QProgressDialog(
+            text,
+            cancellable ? GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Cancel"), QStringLiteral("Cancel")) : QString(),
+            0, 0, owner);
+        progress->setObjectName(QStringLiteral("dlgPrintProgress"));
+        progress->setWindowTitle(GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Printing"), QStringLiteral("Printing")));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        // Shown by the timer below, not by the dialog's own (four seconds).
+        progress->setMinimumDuration(std::numeric_limits<int>::max());
+        QObject::connect(progress, &QProgressDialog::canceled, &loop, [&loop] { loop.exit(int(WaitEnd::Cancelled)); });
+        QObject::connect(browser, &QObject::destroyed, &loop, [&loop] { loop.exit(int(WaitEnd::Gone)); });
+        QTimer::singleShot(limitMs, &loop, [&loop] { loop.exit(int(WaitEnd::TimedOut)); });
+        // A quick answer (a short page to a PDF file) shows no window at all.
+        QTimer::singleShot(kShowProgressAfterMs, progress, [progress] { progress->show(); });
+        const auto end = WaitEnd(loop.exec());
+        m_loop = nullptr;
+        delete progress;
+        // The engine answers pending calls as the page goes: the answer then
+        // counts for nothing.
+        if (!alive)
+            return WaitEnd::Gone;
+        return m_finished ? WaitEnd::Finished : end;
+    }
+
+    static constexpr int kShowProgressAfterMs = 400;
+
+private:
+    QPointer<QEventLoop> m_loop;
+    bool m_finished = false;
+};
+
+int g_printTimeLimit = 120000;
+
+// After Cancel, how long the engine gets to drop the job; drawing that has begun
+// runs to its end.
+constexpr int kStopGraceMs = 5000;
+
+// The preview draws at this resolution: the pages are pictures, which at a
+// printer's 1,200 dpi take seconds and hundreds of megabytes each, and the screen
+// shows them at about 100 dpi.
+constexpr int kPreviewResolution = 150;
+
+enum class PrintEnd { Printed, Cancelled, Failed };
+
+QString timedOutText()
+{
+    return GetLangText(QStringLiteral("PageCommands"), QStringLiteral("ThePageDidNotAnswer"), QStringLiteral("The page did not answer within %1 seconds.")).arg(g_printTimeLimit / 1000);
+}
+
+QString windowClosedText()
+{
+    return GetLangText(QStringLiteral("PageCommands"), QStringLiteral("TheWindowWasClosed"), QStringLiteral("The window was closed."));
+}
+
+// Waits until the page runs a script, which it does only when nothing of its own
+// holds it. The engine's print needs the page's own thread as well, and a job the
+// engine was given cannot be taken back: it keeps the printer until it is done,
+// and a page closed while its print waits there takes the whole program down
+// with it. So a page caught in its own script is never given one; Printed here
+// means it answered.
+PrintEnd waitUntilThePageAnswers(WebBrowser* browser, QWidget* owner, const QString& text, QString* failure)
+{
+    auto probe = std::make_shared<EngineWait>();
+    browser->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                                   [probe](const QVariant&) { probe->finish(); });
+    switch (probe->exec(browser, owner, text, g_printTimeLimit, true)) {
+    case WaitEnd::Finished: return PrintEnd::Printed;
+    case WaitEnd::Cancelled: return PrintEnd::Cancelled;
+    case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
+    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
+    }
+    return PrintEnd::Failed;
+}
+
+// The pages the printer was told to print (the engine takes them as ranges).
+QPageRanges rangesOf(const QPrinter& printer)
+{
+    QPageRanges ranges = printer.pageRanges();
+    if (ranges.isEmpty() && printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+        ranges.addRange(printer.fromPage(), std::max(printer.fromPage(), printer.toPage()));
+    return ranges;
+}
+
+// True for a printer whose output is a PDF file: Print to File, or a file name
+// ending in .pdf.
+bool printsToPdfFile(const QPrinter& printer)
+{
+    const QString file = printer.outputFileName();
+    return !file.isEmpty()
+           && (printer.outputFormat() == QPrinter::PdfFormat || file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive));
+}
+
+// True while a print preview collects its pages from printer.
+bool isPreviewing(QPrinter* printer)
+{
+    QPaintEngine* engine = printer->paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
+}
+
+// The engine's own PDF of the page, laid out on the printer's paper with its
+// orientation and margins, written to the printer's output file. The file is
+// written whole or not at all.
+PrintEnd printToPdfFile(WebBrowser* browser, const QPrinter& printer, QWidget* owner, QString* failure, int* errorNumber)
+{
+    const QString path = printer.outputFileName();
+    const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QSaveFile file(path);
+    // Opened first, so a folder that cannot be written is told before the engine
+    // lays anything out.
+    if (!file.open(QIODevice::WriteOnly)) {
+        *failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("CannotWriteFile"), QStringLiteral("%1 cannot be written: %2")).arg(shownPath, file.errorString());
+        *errorNumber = ErrorNumbers::PathFileAccess;
+        return PrintEnd::Failed;
+    }
+    const QString text = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("WritingFile"), QStringLiteral("Writing %1...")).arg(shownPath);
+    if (const PrintEnd end = waitUntilThePageAnswers(browser, owner, text, failure); end != PrintEnd::Printed)
+        return end;
+    auto wait = std::make_shared<EngineWait>();
+    auto data = std::make_shared<QByteArray>();
+    const WebBrowser* key = browser;
+    markEnginePrinting(browser, nullptr);
+    // The answer may come during the page's destruction: it touches neither the
+    // page nor the browser.
+    browser->page()->printToPdf([wait, data, key](const QByteArray& pdf) {
+        enginePrinting().remove(key);
+        *data = pdf;
+        wait->finish();
+    }, printer.pageLayout(), rangesOf(printer));
+    switch (wait->exec(browser, owner, text, g_printTimeLimit, true)) {
+    case WaitEnd::Finished: break;
+    // The engine's late answer finds no file to go into.
+    case WaitEnd::Cancelled: return PrintEnd::Cancelled;
+    case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
+    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
+    }
+    if (data->isEmpty()) {
+        *failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("ThePageCouldNotBePrinted"), QStringLiteral("The page could not be printed."));
+        return PrintEnd::Failed;
+    }
+    if (file.write(*data) != data->size() || !file.commit()) {
+        *failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("CannotWriteFile"), QStringLiteral("%1 cannot be written: %2")).arg(shownPath, file.errorString());
+        *errorNumber = ErrorNumbers::PathFileAccess;
+        return PrintEnd::Failed;
+    }
+    return PrintEnd::Printed;
+}
+
+// The page drawn on printer by the engine, as pictures of its pages.
+PrintEnd printOnPrinter(WebBrowser* browser, QPrinter* printer, QWidget* owner, QString* failure)
+{
+    const QString text = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PrintingPage"), QStringLiteral("Printing %1..."))
+                             .arg(browser->title());
+    if (const PrintEnd end = waitUntilThePageAnswers(browser, owner, text, failure); end != PrintEnd::Printed)
+        return end;
+
+    auto wait = std::make_shared<EngineWait>();
+    auto ok = std::make_shared<bool>(false);
+    const WebBrowser* key = browser;
+    markEnginePrinting(browser, printer);
+    // Connected for good, not for this wait: a late answer still clears the mark.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(browser, &QWebEngineView::printFinished, browser, [wait, ok, key, connection](bool success) {
+        QObject::disconnect(*connection);
+        enginePrinting().remove(key);
+        *ok = success;
+        wait->finish();
+    });
+    browser->print(printer);
+    WaitEnd end = wait->exec(browser, owner, text, g_printTimeLimit, true);
+    if (end == WaitEnd::Cancelled) {
+        // Stopping the page stops the engine laying it out for print; it then
+        // answers with a failure.
+        browser->triggerPageAction(QWebEnginePage::Stop);
+        end = wait->exec(browser, owner, GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Stopping"), QStringLiteral("Stopping...")), kStopGraceMs, false);
+        if (end != WaitEnd::Finished || !*ok)
+            return PrintEnd::Cancelled;
+    }
+    switch (end) {
+    case WaitEnd::Finished:
+        if (*ok)
+            return PrintEnd::Printed;
+        *failure = GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PrinterError"), QStringLiteral("Printer error"));
+        return PrintEnd::Failed;
+    case WaitEnd::Cancelled: return PrintEnd::Cancelled;
+    case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
+    case WaitEnd::Gone: *failure = windowClosedText(); return PrintEnd::Failed;
+    }
+    return PrintEnd::Failed;
+}
+
+// A printer for one job, set up as from is. The engine keeps the printer it
+// prints on until it is done, which may be after the program stopped waiting
+// (Cancel, the time limit): each job prints on its own, so that no later print,
+// preview or page setup changes a printer the engine is still drawing on.
+QPrinter* jobPrinter(const QPrinter& from)
+{
+    auto* to = new QPrinter(QPrinter::HighResolution);
+    if (from.outputFormat() == QPrinter::NativeFormat) {
+        to->setPrinterName(from.printerName());
+    } else {
+        to->setOutputFormat(from.outputFormat());
+        to->setOutputFileName(from.outputFileName());
+    }
+    to->setResolution(from.resolution());
+    to->setPageLayout(from.pageLayout());
+    to->setFullPage(from.fullPage());
+    to->setColorMode(from.colorMode());
+    to->setDuplex(from.duplex());
+    to->setCopyCount(from.copyCount());
+    to->setCollateCopies(from.collateCopies());
+    to->setPageOrder(from.pageOrder());
+    to->setPaperSource(from.paperSource());
+    to->setDocName(from.docName());
+    to->setCreator(from.creator());
+    to->setPrintRange(from.printRange());
+    to->setFromTo(from.fromPage(), std::max(from.fromPage(), from.toPage()));
+    to->setPageRanges(from.pageRanges());
+    return to;
+}
+
+// Deletes a job's printer once the engine is done with it. Should the browser go
+// first, the printer is left: the engine's drawing may still be under way on a
+// thread of its own, with nothing to tell when it ends.
+void releaseWhenDone(WebBrowser* browser, QPrinter* printer)
+{
+    if (enginePrinting().value(browser) != printer) {
+        delete printer;
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(browser, &QWebEngineView::printFinished, browser, [printer, connection](bool) {
+        QObject::disconnect(*connection);
+        delete printer;
+    });
+}
+
+void reportFailure(WebBrowser* browser, const QString& failure, int errorNumber = kPrinterError)
+{
+    MessageBox::showError(ownerOf(browser), errorNumber, failure);
+}
+
+// The engine still works on a print of this page that nobody waits for.
+bool refuseWhileEnginePrints(WebBrowser* browser)
+{
+    if (!enginePrinting().contains(browser))
+        return false;
+    reportFailure(browser, GetLangText(QStringLiteral("PageCommands"), QStringLiteral("StillPrinting"), QStringLiteral("The page is still busy with the last print. Try again later.")));
+    return true;
+}
+
+} // namespace
+
+int PageCommands::printTimeLimit()
+{
+    return g_printTimeLimit;
+}
+
+void PageCommands::setPrintTimeLimit(int ms)
+{
+    g_printTimeLimit = ms;
+}
+
 bool PageCommands::printPage(WebBrowser* browser, QPrinter* printer)
 {
-    if (!browser || !printer || g_printing)
+    if (!browser || !printer || g_printing || enginePrinting().contains(browser))
         return false;
     g_printing = true;
-    QEventLoop loop;
-    bool ok = false;
-    QObject context;
-    QObject::connect(browser, &QWebEngineView::printFinished, &context, [&](bool success) {
-        ok = success;
-        loop.quit();
-    });
-    QObject::connect(browser, &QObject::destroyed, &context, [&] { loop.quit(); });
-    browser->print(printer);
-    loop.exec();
+    QString failure;
+    const PrintEnd end = printOnPrinter(browser, printer, ownerOf(browser), &failure);
     g_printing = false;
-    return ok;
+    return end == PrintEnd::Printed;
 }
 
 bool PageCommands::Print(WebBrowser* browser)
@@ -294,32 +607,68 @@ bool PageCommands::Print(WebBrowser* browser)
     QPointer<WebBrowser> guard(browser);
     QPrintDialog dialog(printer(), ownerOf(browser));
     dialog.setObjectName(QStringLiteral("dlgPrint"));
-    if (runDialog(&dialog) != QDialog::Accepted || !guard)
+    if (runDialog(&dialog) != QDialog::Accepted || !guard || refuseWhileEnginePrints(browser))
         return false;
-    if (!printPage(browser, printer())) {
+    g_printing = true;
+    QString failure;
+    int errorNumber = kPrinterError;
+    PrintEnd end;
+    if (printsToPdfFile(*printer())) {
+        end = printToPdfFile(browser, *printer(), ownerOf(browser), &failure, &errorNumber);
+    } else {
+        QPrinter* job = jobPrinter(*printer());
+        end = printOnPrinter(browser, job, ownerOf(browser), &failure);
         if (guard)
-            MessageBox::showError(ownerOf(browser), kPrinterError,
-                                  GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PrinterError"), QStringLiteral("Printer error")));
-        return false;
+            releaseWhenDone(browser, job);
     }
-    return true;
+    g_printing = false;
+    // A window closed meanwhile needs no word about its page.
+    if (end == PrintEnd::Failed && guard)
+        reportFailure(guard, failure, errorNumber);
+    return end == PrintEnd::Printed;
 }
 
 bool PageCommands::PrintPreview(WebBrowser* browser)
 {
-    if (!browser || g_printing)
+    if (!browser || g_printing || refuseWhileEnginePrints(browser))
         return false;
     QPointer<WebBrowser> guard(browser);
-    QPrintPreviewDialog dialog(printer(), ownerOf(browser));
+    // The preview has a printer of its own at a screen's resolution; Print in the
+    // preview raises it to the shared printer's for the job.
+    QPrinter* preview = jobPrinter(*printer());
+    preview->setResolution(kPreviewResolution);
+    QPrintPreviewDialog dialog(preview, ownerOf(browser));
     dialog.setObjectName(QStringLiteral("dlgPrintPreview"));
     dialog.setWindowTitle(GetLangText(QStringLiteral("PageCommands"), QStringLiteral("PrintPreview"), QStringLiteral("Print Preview")));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [guard](QPrinter* target) {
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [guard, &dialog](QPrinter* target) {
         // The preview asks again for every change of its settings; with the page
-        // gone there is nothing to draw.
-        if (guard)
-            printPage(guard, target);
+        // gone, or still held by a print nobody waits for, there is nothing to draw.
+        if (!guard || g_printing || enginePrinting().contains(guard))
+            return;
+        g_printing = true;
+        QString failure;
+        int errorNumber = kPrinterError;
+        PrintEnd end;
+        if (isPreviewing(target)) {
+            end = printOnPrinter(guard, target, &dialog, &failure);
+        } else if (printsToPdfFile(*target)) {
+            end = printToPdfFile(guard, *target, &dialog, &failure, &errorNumber);
+        } else {
+            target->setResolution(printer()->resolution());
+            end = printOnPrinter(guard, target, &dialog, &failure);
+            if (!enginePrinting().contains(guard))
+                target->setResolution(kPreviewResolution);
+        }
+        g_printing = false;
+        if (end == PrintEnd::Failed && guard)
+            MessageBox::showError(&dialog, errorNumber, failure);
     });
-    return runDialog(&dialog) == QDialog::Accepted;
+    const bool accepted = runDialog(&dialog) == QDialog::Accepted;
+    // Orientation and paper chosen in the preview hold for the next print.
+    printer()->setPageLayout(preview->pageLayout());
+    if (guard)
+        releaseWhenDone(guard, preview);
+    return accepted;
 }
 
 bool PageCommands::PageSetup(QWidget* parent)

@@ -5,6 +5,12 @@
 // Every dialog goes through runDialog, so that tests (and nobody else) can answer
 // it through a hook instead of a person. Print, preview and page setup share one
 // printer, kept for the program's life, so the choices of Page Setup carry over.
+//
+// Printing to a PDF file takes the engine's own PDF (text stays text, a few
+// kilobytes a page); a printer and the preview get the page drawn as pictures,
+// the only way the engine prints on a QPrinter. Every wait for the engine runs the
+// events, shows its progress with Cancel and has a time limit, so a page that
+// never answers (a script in an endless loop) cannot hold the program.
 
 #include "dialogs/ScriptedAnswer.h"
 
@@ -47,8 +53,16 @@ public:
     static QPrinter* printer();
 
     // Prints the browser's page on printer and waits until the engine is done.
-    // False when it failed or the browser went away meanwhile.
+    // False when it failed, was cancelled, ran out of time or the browser went away
+    // meanwhile. printer must stay until the engine is done with it, which can be
+    // after this returns (see printer()); the commands print on printers of their own.
     static bool printPage(WebBrowser* browser, QPrinter* printer);
+
+    // How long one print waits for the engine before it gives up (milliseconds).
+    // The engine lays the page out on the page's own thread, which a script in an
+    // endless loop never lets go; tests shorten it.
+    static int printTimeLimit();
+    static void setPrintTimeLimit(int ms);
     // Collects what the Properties window shows; waits for the page's answer.
     static PageProperties collectProperties(WebBrowser* browser, bool certificateVerified);
 

@@ -13,12 +13,22 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPageRanges>
+#include <QPageSize>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+
+#include <functional>
 
 namespace {
 
@@ -202,19 +212,232 @@ TEST_F(PageCommandsTest, PrintAfterPageSetupGivesAPdfOnTheSharedPrinter)
     PageCommands::printer()->setOutputFileName(QString());
 }
 
-TEST_F(PageCommandsTest, PrintThatFailsIsReported)
+// Answers the print dialog with Print to File into path, after choosing what
+// choose sets up.
+PageCommands::DialogHook answerPrintToFile(const QString& path, std::function<void(QPrinter*)> choose = {})
 {
-    test_support::MessageBoxRecorder boxes;
-    PageCommands::setDialogHook([&](QDialog* d) {
+    return [=](QDialog* d) {
         auto* pd = qobject_cast<QPrintDialog*>(d);
+        if (!pd)
+            return int(QDialog::Rejected);
         pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-        pd->printer()->setOutputFileName(m_dir.filePath(QStringLiteral("no/such/folder/out.pdf")));
+        pd->printer()->setOutputFileName(path);
+        if (choose)
+            choose(pd->printer());
         return int(QDialog::Accepted);
+    };
+}
+
+// The shared printer as the tests found it.
+void forgetPrintToFile()
+{
+    QPrinter* p = PageCommands::printer();
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setPageOrientation(QPageLayout::Portrait);
+    p->setPrintRange(QPrinter::AllPages);
+    p->setFromTo(0, 0);
+    p->setPageRanges(QPageRanges());
+    p->setOutputFileName(QString());
+}
+
+QString latin1(const QByteArray& data)
+{
+    return QString::fromLatin1(data);
+}
+
+TEST_F(PageCommandsTest, PrintToAFileThatCannotBeWrittenIsReportedAndWritesNothing)
+{
+    // A folder standing where the file should go, and a folder that is not there.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("taken.pdf")));
+    const QString cases[] = {m_dir.filePath(QStringLiteral("no/such/folder/out.pdf")), m_dir.filePath(QStringLiteral("taken.pdf"))};
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        test_support::MessageBoxRecorder boxes;
+        PageCommands::setDialogHook(answerPrintToFile(path));
+        EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(QStringLiteral("Error 75: %1 cannot be written: ").arg(path)))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(QFileInfo(path).isFile());
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("taken.pdf")}));
+    forgetPrintToFile();
+}
+
+TEST_F(PageCommandsTest, PrintToPdfKeepsTheTextAsTextOnThePrintersPaper)
+{
+    m_server.serveHtml("/three", "<html><head><title>Three lines</title></head><body>"
+                                 "<p>Harbour master's log</p><p>Low water at noon</p><p>Gulls everywhere</p></body></html>");
+    ASSERT_TRUE(open("/three"));
+    struct Case {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        double width, height; // of the PDF's page, in points
+    };
+    const Case cases[] = {
+        {"a4-portrait", QPageSize::A4, QPageLayout::Portrait, 595, 842},
+        {"a4-landscape", QPageSize::A4, QPageLayout::Landscape, 842, 595},
+        {"letter-portrait", QPageSize::Letter, QPageLayout::Portrait, 612, 792},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        PageCommands::setDialogHook(answerPrintToFile(pdf, [&](QPrinter* p) {
+            p->setPageSize(QPageSize(c.paper));
+            p->setPageOrientation(c.orientation);
+        }));
+        // The frame goes on while the page is printed.
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(1);
+        ASSERT_TRUE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+        tick.stop();
+        EXPECT_GT(ticks, 0);
+
+        ASSERT_TRUE(isPdf(pdf));
+        const QByteArray data = readFile(pdf);
+        // The text is set in fonts, not drawn as a picture of the page.
+        EXPECT_LT(data.size(), 200 * 1024);
+        EXPECT_TRUE(data.contains("/Font")) << data.left(2000).toStdString();
+        EXPECT_FALSE(QRegularExpression(QStringLiteral("/Subtype\\s*/Image")).match(latin1(data)).hasMatch());
+        // On the printer's paper, turned as chosen.
+        const auto box = QRegularExpression(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)")).match(latin1(data));
+        ASSERT_TRUE(box.hasMatch());
+        EXPECT_NEAR(box.captured(1).toDouble(), c.width, 2);
+        EXPECT_NEAR(box.captured(2).toDouble(), c.height, 2);
+    }
+    forgetPrintToFile();
+}
+
+TEST_F(PageCommandsTest, PrintToPdfGivesThePagesChosen)
+{
+    QByteArray body = "<html><head><title>Long log</title></head><body>";
+    for (int i = 1; i <= 150; ++i)
+        body += "<p>Entry " + QByteArray::number(i) + ": low water at noon, two boats out past the mole.</p>";
+    m_server.serveHtml("/long", body + "</body></html>");
+    ASSERT_TRUE(open("/long"));
+    const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    const auto pages = [&](const QString& path) { return int(latin1(readFile(path)).count(page)); };
+
+    const QString all = m_dir.filePath(QStringLiteral("all.pdf"));
+    PageCommands::setDialogHook(answerPrintToFile(all));
+    ASSERT_TRUE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+    const int total = pages(all);
+    ASSERT_GE(total, 4);
+
+    const QString some = m_dir.filePath(QStringLiteral("some.pdf"));
+    PageCommands::setDialogHook(answerPrintToFile(some, [](QPrinter* p) {
+        p->setPrintRange(QPrinter::PageRange);
+        p->setFromTo(2, 3);
+    }));
+    ASSERT_TRUE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
+    EXPECT_EQ(pages(some), 2);
+    forgetPrintToFile();
+}
+
+// A page whose script runs without a break holds the engine's layout for print:
+// the wait for it ends, by Cancel or by the time limit, and what the engine does
+// once the page lets go lands in no file and on no printer that is gone.
+TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
+{
+    struct Case {
+        const char* name;
+        bool preview; // else Print to File
+        bool cancel;  // else the time limit
+    };
+    const Case cases[] = {
+        {"file-cancelled", false, true},
+        {"file-timed-out", false, false},
+        {"preview-cancelled", true, true},
+        {"preview-timed-out", true, false},
+    };
+    const int limit = PageCommands::printTimeLimit();
+    PageCommands::setPrintTimeLimit(2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        test_support::MessageBoxRecorder boxes;
+        if (c.preview) {
+            PageCommands::setDialogHook([](QDialog* d) {
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(d))
+                    preview->findChild<QPrintPreviewWidget*>()->updatePreview();
+                return int(QDialog::Accepted);
+            });
+        } else {
+            PageCommands::setDialogHook(answerPrintToFile(pdf));
+        }
+        // Busy for 6 seconds from the next turn of the page's loop.
+        js(QStringLiteral("setTimeout(function(){var end=Date.now()+6000;while(Date.now()<end){}},0);true"));
+        bool progressShown = false;
+        bool cancelled = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(w);
+                if (!progress || !progress->isVisible())
+                    continue;
+                progressShown = true;
+                // As a user does: the window's Cancel button.
+                if (c.cancel && !cancelled) {
+                    auto* button = progress->findChild<QPushButton*>();
+                    ASSERT_TRUE(button);
+                    cancelled = true;
+                    button->click();
+                }
+            }
+        });
+        poll.start(20);
+        const bool ran = PageCommands::Exec(m_browser, c.preview ? OLECMDID_PRINTPREVIEW : OLECMDID_PRINT);
+        poll.stop();
+        // The preview dialog itself was answered; only its pages are missing.
+        EXPECT_EQ(ran, c.preview);
+        EXPECT_TRUE(progressShown);
+        if (c.cancel) {
+            EXPECT_TRUE(cancelled);
+            EXPECT_TRUE(boxes.shown().isEmpty());
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error 482: The page did not answer within 2 seconds."));
+        }
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+
+        // The page answers again; once the engine is through with the old job a
+        // new print works, and the old one has left no file behind.
+        EXPECT_EQ(js(QStringLiteral("1+1")).toInt(), 2);
+        const QString next = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("-after.pdf"));
+        PageCommands::setDialogHook(answerPrintToFile(next));
+        ASSERT_TRUE(waitUntil([&] { return PageCommands::Exec(m_browser, OLECMDID_PRINT); }, 20000));
+        EXPECT_TRUE(isPdf(next));
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+    PageCommands::setPrintTimeLimit(limit);
+    forgetPrintToFile();
+}
+
+// The window goes while its page is printed (a page closing itself, the frame
+// closing the window): the wait ends at once, quietly, and nothing is written.
+TEST_F(PageCommandsTest, AWindowClosedWhileItsPageIsPrintedEndsThePrintQuietly)
+{
+    const QString pdf = m_dir.filePath(QStringLiteral("closed.pdf"));
+    test_support::MessageBoxRecorder boxes;
+    PageCommands::setDialogHook(answerPrintToFile(pdf));
+    js(QStringLiteral("setTimeout(function(){var end=Date.now()+4000;while(Date.now()<end){}},0);true"));
+    QPointer<WebBrowser> browser(m_browser);
+    QTimer close;
+    close.setSingleShot(true);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        delete m_browser;
+        m_browser = nullptr;
     });
-    EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_PRINT));
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error 482: Printer error"));
-    PageCommands::printer()->setOutputFileName(QString());
+    close.start(300);
+    EXPECT_FALSE(PageCommands::Exec(browser, OLECMDID_PRINT));
+    EXPECT_FALSE(browser);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    forgetPrintToFile();
 }
 
 TEST_F(PageCommandsTest, PreviewDrawsThePage)
