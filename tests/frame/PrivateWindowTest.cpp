@@ -117,7 +117,8 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
     };
     // (Added a moment after each visit; the private ones came first.)
     ASSERT_TRUE(waitFor([&] { return listed().contains(server.url("/check-normal")); }));
-    EXPECT_EQ(listed(), QStringList({server.url("/check-normal"), server.url("/normal")}));
+    EXPECT_EQ(listed().join(QLatin1Char(' ')).toStdString(),
+              QStringList({server.url("/check-normal"), server.url("/normal")}).join(QLatin1Char(' ')).toStdString());
     frame->SaveSession();
     Session stored;
     ASSERT_EQ(SessionFile::read(SessionPath(), &stored), SessionFile::ReadResult::Ok);
