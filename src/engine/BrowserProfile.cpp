@@ -110,6 +110,11 @@ std::shared_ptr<QWebEngineProfile> BrowserProfile::privateProfile()
     return profile;
 }
 
+std::shared_ptr<QWebEngineProfile> BrowserProfile::openPrivateProfile()
+{
+    return g_private.lock();
+}
+
 void BrowserProfile::endPrivateSession()
 {
     g_private.reset();

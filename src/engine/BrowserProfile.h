@@ -22,6 +22,8 @@ public:
     // page settings. Each page keeps a share; the profile is deleted (a moment
     // later, never under a signal of its own) once the last share has gone.
     static std::shared_ptr<QWebEngineProfile> privateProfile();
+    // The private profile while private pages use it; null otherwise (none is made).
+    static std::shared_ptr<QWebEngineProfile> openPrivateProfile();
     // The last private window was closed: the next private page starts a profile
     // of its own, knowing nothing of this one, even while the closed windows'
     // pages (and with them this profile) are still on their way out.

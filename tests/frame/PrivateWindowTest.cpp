@@ -12,14 +12,17 @@
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
+#include "engine/InternetSettings.h"
 #include "frame/SessionFile.h"
 #include "history/HistoryStore.h"
+#include "options/frmInternetOptions.h"
 
 #include <QAction>
 #include <QNetworkCookie>
 #include <QScopeGuard>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -178,6 +181,33 @@ TEST_F(PrivateWindowTest, TheMarkerComesFromTheLanguageFile)
     EXPECT_EQ(frame->Tabs()->Button(priv->Key())->text(), "P Laden");
     EXPECT_TRUE(waitForTitle(priv, "Home (privat)"));
     EXPECT_EQ(frame->Tabs()->Button(priv->Key())->text(), "P Home");
+}
+
+TEST_F(PrivateWindowTest, PrivatePagesHaveTheInternetOptionsOfTheOthers)
+{
+    // The shared profile is the whole test program's: its defaults come back.
+    const auto restore = qScopeGuard([] { InternetSettings().applyTo(BrowserProfile::get()); });
+    // As the start applies the stored options: scripts off, larger text.
+    InternetSettings chosen;
+    chosen.javaScript = false;
+    chosen.defaultFontSize = 20;
+    chosen.applyTo(BrowserProfile::get());
+    frame->NewPrivateWindow(server.url("/home"), 2);
+    const QPointer<frmBrowser> priv = lastWindow();
+    ASSERT_TRUE(priv && priv->IsPrivate());
+    const QWebEngineSettings* settings = profileOf(priv)->settings();
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    EXPECT_EQ(settings->fontSize(QWebEngineSettings::DefaultFontSize), 20);
+
+    // Changed in Internet Options while the private window is open: it follows.
+    frmInternetOptions dialog(frame, frmInternetOptions::Advanced);
+    InternetSettings changed = dialog.settings();
+    changed.javaScript = true;
+    changed.defaultFontSize = 14;
+    dialog.setSettings(changed);
+    dialog.accept();
+    EXPECT_TRUE(settings->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    EXPECT_EQ(settings->fontSize(QWebEngineSettings::DefaultFontSize), 14);
 }
 
 } // namespace
