@@ -23,4 +23,6 @@ public:
 
     // Opens a browser window the way the window manager does.
     virtual void NewBrowserWindow(const QString& address, int windowState) = 0;
+    // The same for a private window (see frmBrowser).
+    virtual void NewPrivateWindow(const QString& address, int windowState) = 0;
 };

@@ -5,6 +5,7 @@
 #include "pagecommands/FindBar.h"
 #include "core/Twips.h"
 #include "downloads/DownloadManager.h"
+#include "engine/BrowserProfile.h"
 #include "engine/PageLoadQueue.h"
 #include "engine/WebBrowser.h"
 #include "pagecommands/BrowserCommands.h"
@@ -35,6 +36,16 @@ qulonglong nextHandle()
 {
     static qulonglong handle = 1000;
     return ++handle;
+}
+
+// The private windows open now (made and not yet closed). When the last one
+// closes, what they knew is forgotten: the next one starts afresh.
+int g_openPrivateWindows = 0;
+
+void privateWindowGone()
+{
+    if (--g_openPrivateWindows == 0)
+        BrowserProfile::endPrivateSession();
 }
 
 // The two status icons: a padlock for a secure page, a crossed eye-like mark for a
@@ -113,16 +124,23 @@ protected:
             event->accept();
             return true;
         }
-        window->m_host->NewBrowserWindow(window->m_browser->LocationURL(), 0);
+        // A copy of a private window is private too.
+        if (window->m_private)
+            window->m_host->NewPrivateWindow(window->m_browser->LocationURL(), 0);
+        else
+            window->m_host->NewBrowserWindow(window->m_browser->LocationURL(), 0);
         return true;
     }
 };
 
-frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
+frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent, bool privateWindow)
     : QMdiSubWindow(parent)
     , m_host(host)
     , m_handle(nextHandle())
+    , m_private(privateWindow)
 {
+    if (m_private)
+        ++g_openPrivateWindows;
     setObjectName(QStringLiteral("frmBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Ctrl+F4 is the frame's File > Close, which closes the active window the way
@@ -136,7 +154,7 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     setWidget(m_client);
     m_client->installEventFilter(this);
 
-    m_browser = new WebBrowser(m_client);
+    m_browser = new WebBrowser(m_client, m_private);
     // What the engine leaves to the program: sign-in, certificates, permissions,
     // crashes, full screen and script boxes; downloads; the page commands.
     PageServices::attach(m_browser->page(), m_browser);
@@ -204,7 +222,13 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
     KeyPreview::install();
 }
 
-frmBrowser::~frmBrowser() = default;
+frmBrowser::~frmBrowser()
+{
+    // A window taken down without its close (the frame's end) leaves the private
+    // windows here.
+    if (m_private && !m_unloaded)
+        privateWindowGone();
+}
 
 QString frmBrowser::Key() const
 {
@@ -220,7 +244,7 @@ void frmBrowser::Load(PageLoadQueue* queue)
 {
     if (!StartingAddress.isEmpty()) {
         const QString address = StartingAddress;
-        setWindowTitle(CaptionText(address));
+        setCaption(CaptionText(address));
         // A window opened again comes back with its back and forward list; one
         // whose list the engine cannot read opens its address as a new page would.
         if (queue)
@@ -231,7 +255,27 @@ void frmBrowser::Load(PageLoadQueue* queue)
         StartingAddress.clear();
     }
     StartingHistory.clear();
-    emit TabAdded(this, GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("TabLoading"), QStringLiteral("Loading...")));
+    emit TabAdded(this, tabText(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("TabLoading"), QStringLiteral("Loading..."))));
+}
+
+void frmBrowser::setCaption(const QString& text)
+{
+    m_pageTitle = text;
+    if (m_private)
+        setWindowTitle(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("PrivateCaption"), QStringLiteral("Private - %1"))
+                           .replace(QLatin1String("%1"), text));
+    else
+        setWindowTitle(text);
+}
+
+QString frmBrowser::tabText(const QString& caption) const
+{
+    // The marker stands before the title's ten characters, so that it shows however
+    // short the title is cut.
+    if (!m_private)
+        return caption;
+    return GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("PrivateTab"), QStringLiteral("Private: %1"))
+        .replace(QLatin1String("%1"), caption);
 }
 
 int frmBrowser::pageHeight() const
@@ -295,6 +339,8 @@ void frmBrowser::closeEvent(QCloseEvent* event)
         m_maxCatch->stop();
         emit Closed(this);
         emit TabRemoved(this);
+        if (m_private)
+            privateWindowGone();
     }
 }
 
@@ -353,9 +399,8 @@ QString frmBrowser::CaptionText(const QString& text)
 void frmBrowser::onTitleChange(const QString& title)
 {
     const QString shown = CaptionText(title);
-    const QString trimmed = TrimBlanks(shown);
-    setWindowTitle(trimmed);
-    emit TabChanged(this, TabCaption(shown), trimmed);
+    setCaption(TrimBlanks(shown));
+    emit TabChanged(this, tabText(TabCaption(shown)), windowTitle());
 }
 
 void frmBrowser::onGotFocus()
@@ -468,7 +513,9 @@ void frmBrowser::onNewWindow(WebBrowser*& ppDisp, bool& cancel)
         cancel = true;
         return;
     }
-    auto* popup = new frmBrowser(m_host);
+    // The engine hands a page's new window to a page of the same profile: what a
+    // private page opens stays private.
+    auto* popup = new frmBrowser(m_host, nullptr, m_private);
     emit PopupOpened(popup);
     ppDisp = popup->brwWebBrowser();
     popup->Popup = true;

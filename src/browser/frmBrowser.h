@@ -24,8 +24,15 @@ class frmBrowser : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    explicit frmBrowser(BrowserHost* host, QWidget* parent = nullptr);
+    // A private window shows its pages on the private profile; the windows its
+    // pages open are private too. Its caption and tab say so.
+    explicit frmBrowser(BrowserHost* host, QWidget* parent = nullptr, bool privateWindow = false);
     ~frmBrowser() override;
+
+    bool IsPrivate() const { return m_private; }
+    // The page's title (its address until the title comes) as the caption shows
+    // it, without the private marker: the name the page goes by (a favourite's).
+    QString PageTitle() const { return m_pageTitle; }
 
     // Set by whoever creates the window, before Load.
     QString StartingAddress; // opened by Load, then emptied
@@ -121,12 +128,18 @@ private:
     // fits around it.
     void fitToPage();
     int twips(int value, bool vertical) const;
+    // The caption of the window and the text of its tab button for a page title
+    // or address: after the private marker in a private window.
+    void setCaption(const QString& text);
+    QString tabText(const QString& caption) const;
     // Lays out the control (at left, top), the find bar and the status bar.
     void placeControls(int left = 0, int top = 0);
     int pageHeight() const;
 
     BrowserHost* m_host;
     qulonglong m_handle;
+    bool m_private = false;
+    QString m_pageTitle;
     QWidget* m_client = nullptr;
     WebBrowser* m_browser = nullptr;
     QStatusBar* m_status = nullptr;

@@ -31,7 +31,7 @@ QSet<const QObject*>& dyingBrowsers()
 }
 } // namespace
 
-WebBrowser::WebBrowser(QWidget* parent)
+WebBrowser::WebBrowser(QWidget* parent, bool privateBrowsing)
     : QWebEngineView(parent)
 {
     dyingBrowsers().remove(this);
@@ -42,7 +42,10 @@ WebBrowser::WebBrowser(QWidget* parent)
     hooks.scriptError = [this](const QString& message, int line, const QString& source) {
         onScriptError(message, line, source);
     };
-    m_page = new WebBrowserPage(BrowserProfile::get(), this, std::move(hooks));
+    if (privateBrowsing)
+        m_privateProfile = BrowserProfile::privateProfile();
+    m_page = new WebBrowserPage(privateBrowsing ? m_privateProfile.get() : BrowserProfile::get(), this,
+                                std::move(hooks));
     setPage(m_page);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
@@ -112,7 +115,8 @@ WebBrowser::~WebBrowser()
     // that is no moment to forget it.
     dyingBrowsers().insert(this);
     emit Destroying(this);
-    // The page must go before the view that shows it.
+    // The page must go before the view that shows it, and before the profile
+    // share (a member) goes after this body.
     setPage(nullptr);
     delete m_page;
 }

@@ -43,16 +43,21 @@
 #include <QVariant>
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 
 class PageCommandHandler;
+class QWebEngineProfile;
 class WebBrowserPage;
 
 class WebBrowser : public QWebEngineView
 {
     Q_OBJECT
 public:
-    explicit WebBrowser(QWidget* parent = nullptr);
+    // A private control shows its page on the private profile (see BrowserProfile):
+    // nothing it does stays on disk or reaches the other pages.
+    explicit WebBrowser(QWidget* parent = nullptr, bool privateBrowsing = false);
     ~WebBrowser() override;
+    bool IsPrivate() const { return m_privateProfile != nullptr; }
 
     // True from the first line of the destructor until the object is gone. Asked
     // by address, never through the object: a control being destroyed is no
@@ -159,6 +164,8 @@ private:
     void applyNavigationFlags(int flags);
     void setPrivacyImpacted(bool impacted);
 
+    // The private profile's share this control keeps until its page has gone.
+    std::shared_ptr<QWebEngineProfile> m_privateProfile;
     WebBrowserPage* m_page = nullptr;
     PageCommandHandler* m_commands = nullptr;
     bool m_busy = false;

@@ -25,6 +25,7 @@ public:
     virtual QList<frmBrowser*> BrowserWindows() const = 0;
     virtual void NavigateActive(const QString& address) = 0;
     virtual void NewBrowserWindow(const QString& address, int windowState) = 0;
+    virtual void NewPrivateWindow(const QString& address, int windowState) = 0;
     virtual int NewWindowState() const = 0;
 
     virtual brwURL* AddressBar() const = 0;

@@ -74,7 +74,10 @@ void CommandSet::connectFileMenu()
         f->menu().mnuFileNewFromClipboard->setEnabled(!QApplication::clipboard()->text().isEmpty());
     });
     connect(f->menu().mnuFileNewCurrent, &QAction::triggered, this, [f] {
-        if (frmBrowser* active = f->ActiveBrowser())
+        // A copy of a private window is private too.
+        if (frmBrowser* active = f->ActiveBrowser(); active && active->IsPrivate())
+            f->NewPrivateWindow(active->brwWebBrowser()->LocationURL(), 0);
+        else if (active)
             f->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
         else
             f->NewBrowserWindow(QString(), 2);

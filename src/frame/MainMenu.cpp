@@ -58,6 +58,7 @@ void MainMenu::buildMenus()
     mnuFileNewBlankPage = addItem(mnuFileNew, "mnuFileNewBlankPage", "&Blank Page");
     mnuFileNewHomePage = addItem(mnuFileNew, "mnuFileNewHomePage", "&Home Page");
     mnuFileNewFromClipboard = addItem(mnuFileNew, "mnuFileNewFromClipboard", "From Clipboard", QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    mnuFileNewPrivate = addItem(mnuFile, "mnuFileNewPrivate", "New Privat&e Window", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     mnuFileOpen = addItem(mnuFile, "mnuFileOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuFileSaveAs = addItem(mnuFile, "mnuFileSaveAs", "Sa&ve As...");
     mnuFile->addSeparator();

@@ -33,6 +33,7 @@ public:
     QAction* mnuFileNewBlankPage = nullptr;
     QAction* mnuFileNewHomePage = nullptr;
     QAction* mnuFileNewFromClipboard = nullptr;
+    QAction* mnuFileNewPrivate = nullptr;
     QAction* mnuFileOpen = nullptr;
     QAction* mnuFileSaveAs = nullptr;
     QAction* mnuFileProfiles = nullptr;

@@ -310,11 +310,14 @@ void frmMain::buildMenus()
     connect(window, &QMenu::aboutToShow, this, &frmMain::onWindowMenuOpening);
     connect(open, &QMenu::aboutToShow, this, &frmMain::fillOpenBrowsers);
     connect(m_menu->mnuWindowNewWindow, &QAction::triggered, this, [this] {
-        if (frmBrowser* active = ActiveBrowser())
+        if (frmBrowser* active = ActiveBrowser(); active && active->IsPrivate())
+            NewPrivateWindow(active->brwWebBrowser()->LocationURL(), 0);
+        else if (active)
             NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
         else
             NewBrowserWindow(QString(), 2);
     });
+    connect(m_menu->mnuFileNewPrivate, &QAction::triggered, this, [this] { NewPrivateWindow(QString(), NewWindowState()); });
     connect(m_menu->mnuWindowMinimizeAll, &QAction::triggered, this, [this] {
         for (frmBrowser* w : BrowserWindows())
             w->showMinimized();
@@ -454,7 +457,7 @@ bool frmMain::ActivePage(QString* address, QString* caption)
     if (address)
         *address = active->brwWebBrowser()->LocationURL();
     if (caption)
-        *caption = active->windowTitle();
+        *caption = active->PageTitle();
     return true;
 }
 
@@ -510,23 +513,29 @@ void frmMain::watchWindow(frmBrowser* window)
     });
     connect(window, &frmBrowser::Focused, this, &frmMain::followWindow);
     connect(window, &frmBrowser::AddressShown, m_address, &brwURL::SetText);
+    // The pages of a private window are shown, never kept: not in the address
+    // bar's list, the history, the session or the closed windows.
+    const bool keep = !window->IsPrivate();
     // Queued: the visit is reported from inside the engine's own handling of the
     // page, and adding it lets pending events run (the list is scanned for the
     // same address in slices). A window command among those events (Close All,
     // Exit) would delete the window, and the engine's page with it, under the
     // engine's feet.
-    connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem, Qt::QueuedConnection);
+    if (keep)
+        connect(window, &frmBrowser::AddressVisited, m_address, &brwURL::AddItem, Qt::QueuedConnection);
     // Every committed page goes into the history, its title when it comes, unless
     // Add Pages To History is off (the navigation flags say so).
-    connect(window, &frmBrowser::AddressVisited, this, [this](const QString& address) {
-        if (!(m_brwFlags & navNoHistory) && !m_shutDown)
-            History()->recordVisit(address);
-    });
     WebBrowser* page = window->brwWebBrowser();
-    connect(page, &WebBrowser::TitleChange, this, [this, page](const QString& title) {
-        if (!(m_brwFlags & navNoHistory) && !m_shutDown)
-            History()->recordTitle(page->LocationURL(), title);
-    });
+    if (keep) {
+        connect(window, &frmBrowser::AddressVisited, this, [this](const QString& address) {
+            if (!(m_brwFlags & navNoHistory) && !m_shutDown)
+                History()->recordVisit(address);
+        });
+        connect(page, &WebBrowser::TitleChange, this, [this, page](const QString& title) {
+            if (!(m_brwFlags & navNoHistory) && !m_shutDown)
+                History()->recordTitle(page->LocationURL(), title);
+        });
+    }
     connect(window, &frmBrowser::PopupOpened, this, &frmMain::addPopupWindow, Qt::DirectConnection);
     // Directly: the page is whole only while the window's close runs.
     connect(window, &frmBrowser::Closed, this, &frmMain::rememberClosedWindow, Qt::DirectConnection);
@@ -579,9 +588,16 @@ void frmMain::NewBrowserWindow(const QString& address, int windowState)
     showNewWindow(address, windowState, {});
 }
 
-void frmMain::showNewWindow(const QString& address, int windowState, const QByteArray& history)
+void frmMain::NewPrivateWindow(const QString& address, int windowState)
 {
-    const QPointer<frmBrowser> w = addBrowserWindow(address, nullptr, history);
+    if (closing())
+        return;
+    showNewWindow(address, windowState, {}, true);
+}
+
+void frmMain::showNewWindow(const QString& address, int windowState, const QByteArray& history, bool privateWindow)
+{
+    const QPointer<frmBrowser> w = addBrowserWindow(address, nullptr, history, privateWindow);
     if (!w)
         return;
     if (windowState == 2)
@@ -591,11 +607,12 @@ void frmMain::showNewWindow(const QString& address, int windowState, const QByte
     QCoreApplication::processEvents();
 }
 
-QPointer<frmBrowser> frmMain::addBrowserWindow(const QString& address, PageLoadQueue* queue, const QByteArray& history)
+QPointer<frmBrowser> frmMain::addBrowserWindow(const QString& address, PageLoadQueue* queue, const QByteArray& history,
+                                               bool privateWindow)
 {
     if (frmBrowser* active = ActiveBrowser())
         m_tabs->Release(active->Key());
-    QPointer<frmBrowser> w = new frmBrowser(this);
+    QPointer<frmBrowser> w = new frmBrowser(this, nullptr, privateWindow);
     watchWindow(w);
     w->StartingAddress = address.isEmpty() ? HomePage() : address;
     w->StartingHistory = history;
@@ -872,7 +889,8 @@ void frmMain::rememberClosedWindow(frmBrowser* window)
     // The windows a closing program takes with it are not the user's closing:
     // offering them again at the next start would be wrong, and this run ends.
     // A popup refused at its first navigation never was a page of the user's.
-    if (closing() || window->Popup)
+    // A private window leaves nothing behind to reopen.
+    if (closing() || window->Popup || window->IsPrivate())
         return;
     WebBrowser* page = window->brwWebBrowser();
     const QString address = page->LocationURL();
@@ -1513,9 +1531,9 @@ QList<SessionWindow> frmMain::SessionWindows() const
     const frmBrowser* active = ActiveBrowser();
     for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
         auto* w = qobject_cast<frmBrowser*>(sub);
-        // A closed window (not yet deleted) and a popup whose first navigation is
-        // still being examined are no windows of the session.
-        if (!w || w->isHidden() || w->Popup)
+        // A closed window (not yet deleted), a popup whose first navigation is
+        // still being examined and a private window are no windows of the session.
+        if (!w || w->isHidden() || w->Popup || w->IsPrivate())
             continue;
         const WebBrowser* page = w->brwWebBrowser();
         SessionWindow s;

@@ -66,6 +66,10 @@ public:
     int brwFlags() const override { return m_brwFlags; }
     frmBrowser* ActiveBrowser() const override;
     void NewBrowserWindow(const QString& address, int windowState) override;
+    // A private window (File > New Private Window, and the copies and popups of
+    // private windows): nothing of it reaches the history, the session, Reopen
+    // Closed Window or the address bar's list.
+    void NewPrivateWindow(const QString& address, int windowState) override;
 
     // --- life cycle
     // The load sequence: view settings and band layout restored, the frame shown,
@@ -211,9 +215,10 @@ private:
     // history: the back and forward list of a window opened again, loaded in
     // place of address.
     QPointer<frmBrowser> addBrowserWindow(const QString& address, PageLoadQueue* queue,
-                                          const QByteArray& history = QByteArray());
+                                          const QByteArray& history = QByteArray(), bool privateWindow = false);
     // Adds such a window and shows it in windowState (2 maximised), as File > New does.
-    void showNewWindow(const QString& address, int windowState, const QByteArray& history);
+    void showNewWindow(const QString& address, int windowState, const QByteArray& history,
+                       bool privateWindow = false);
     SearchBar* searchBar() const;
     FavoritesBar* favoritesBar() const;
     // The pages waiting to load, best first: the active window, then the others by

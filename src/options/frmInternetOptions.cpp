@@ -210,6 +210,11 @@ void frmInternetOptions::accept()
     // The settings take effect even when the file cannot be written: the user
     // asked for them in this session.
     s.applyTo(profile());
+    // The private windows open now follow as well (a new one copies the shared
+    // profile's settings).
+    if (!m_profile)
+        if (const std::shared_ptr<QWebEngineProfile> open = BrowserProfile::openPrivateProfile())
+            s.applyTo(open.get());
     const QString home = m_homePage->text().trimmed();
     bool stored = s.save();
     if (home != InternetSettings::homePage())
