@@ -96,6 +96,9 @@ frmToolbar::frmToolbar(QWidget* parent) : QWidget(parent)
 
     cboSearch = new SearchBox(this);
     cboSearch->setObjectName(QStringLiteral("cboSearch"));
+    // Its own name: the box it is made from is the address bar's, which a screen
+    // reader would announce as "Address" in a frame that has one of those too.
+    cboSearch->SetSpokenName(text("cboSearch", "Search Query"));
     connect(cboSearch, &brwURL::KeyDown, this, &frmToolbar::onKeyDown);
     connect(cboSearch, &brwURL::KeyPress, this, &frmToolbar::onKeyPress);
     connect(cboSearch, &brwURL::GotFocus, this, [this] { SearchBoxFocused = true; });

@@ -11,6 +11,7 @@
 #include "pageservices/PageServices.h"
 #include "popup/modPopup.h"
 #include "dialogs/MessageBox.h"
+#include "platform/AccessibleNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -132,6 +133,10 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent)
         for (QAction* a : own->actions())
             if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
                 a->setShortcut(QKeySequence());
+    // The window menu's texts are Qt's own, in the chosen language; some of its
+    // translations give two items one access key.
+    if (QMenu* own = systemMenu())
+        GiveUniqueAccessKeys(own->actions());
     m_client = new QWidget(this);
     setWidget(m_client);
     m_client->installEventFilter(this);
@@ -237,13 +242,20 @@ void frmBrowser::Load(PageLoadQueue* queue)
 int frmBrowser::pageHeight() const
 {
     const int findHeight = !m_findBar || m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
-    return qMax(0, m_client->height() - twips(kStatusBarTwips, true) - findHeight);
+    return qMax(0, m_client->height() - statusHeight() - findHeight);
+}
+
+int frmBrowser::statusHeight() const
+{
+    // The designed height, or the bar's own need when its font or the desktop's
+    // scale wants more: the status text is never cut.
+    return qMax(twips(kStatusBarTwips, true), m_status->sizeHint().height());
 }
 
 void frmBrowser::placeControls(int left, int top)
 {
     const QSize client = m_client->size();
-    const int statusHeight = twips(kStatusBarTwips, true);
+    const int statusHeight = this->statusHeight();
     m_browser->setGeometry(left, top, client.width(), pageHeight());
     if (m_findBar && !m_findBar->isHidden())
         m_findBar->setGeometry(0, pageHeight(), client.width(), m_findBar->sizeHint().height());

@@ -2,6 +2,7 @@
 
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
+#include "dialogs/TextRoom.h"
 #include "favorites/FavoriteIcons.h"
 #include "favorites/FavoritesHost.h"
 #include "favorites/InternetShortcut.h"
@@ -104,7 +105,14 @@ void FavoritesBar::ApplyLanguage()
 
 QSize FavoritesBar::sizeHint() const
 {
-    return Twips::toPixels(DesignWidthTwips, 4 * kButtonTwips, this);
+    // The designed width, or more when the two buttons, which share the width
+    // beside the close box, need it for their captions.
+    QSize size = Twips::toPixels(DesignWidthTwips, 4 * kButtonTwips, this);
+    if (!m_cmdAdd || !m_cmdOrganize)
+        return size;
+    const int captions = 2 * qMax(CaptionWidth(m_cmdAdd), CaptionWidth(m_cmdOrganize)) + Twips::toPixelsX(kButtonTwips, this);
+    size.setWidth(qMax(size.width(), captions));
+    return size;
 }
 
 FavoritesBar::Layout FavoritesBar::LayoutFor(int widthTwips, int heightTwips)
