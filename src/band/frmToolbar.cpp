@@ -1,5 +1,6 @@
 #include "band/frmToolbar.h"
 
+#include "core/AppPaths.h"
 #include "core/ErrorText.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
@@ -61,6 +62,10 @@ void anchor() {}
 frmToolbar::frmToolbar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmToolbar"));
+    // The band runs inside its host with its own copy of the suite's code, whose
+    // language would stay the designed English: it reads the choice the user made
+    // for the suite, as the suite's own programs do at their start.
+    CurrentLanguage = ReadINI(QStringLiteral("Options"), QStringLiteral("Language"), QStringLiteral("English"), SettingsPath());
     m_hwnd = RegisterWindow(this);
     m_menuBar = new QMenuBar(this);
     m_menuBar->hide();
@@ -96,6 +101,9 @@ frmToolbar::frmToolbar(QWidget* parent) : QWidget(parent)
 
     cboSearch = new SearchBox(this);
     cboSearch->setObjectName(QStringLiteral("cboSearch"));
+    // Its own name: the box it is made from is the address bar's, which a screen
+    // reader would announce as "Address" in a frame that has one of those too.
+    cboSearch->SetSpokenName(text("cboSearch", "Search Query"));
     connect(cboSearch, &brwURL::KeyDown, this, &frmToolbar::onKeyDown);
     connect(cboSearch, &brwURL::KeyPress, this, &frmToolbar::onKeyPress);
     connect(cboSearch, &brwURL::GotFocus, this, [this] { SearchBoxFocused = true; });

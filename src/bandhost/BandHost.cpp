@@ -2,6 +2,7 @@
 
 #include "controls/CoolBar.h"
 #include "core/modSpecialFunctions.h"
+#include "platform/AccessibleNames.h"
 #include "platform/com/InprocServer.h"
 #include "platform/com/Registry.h"
 #include "platform/com/ShellInterfaces.h"
@@ -159,6 +160,9 @@ BandHost::BandHost(CoolBar* coolBar, QMenu* menu, Navigator navigateActive, QObj
         });
         m_items << item;
     }
+    // A caption is registered without regard to the menu it joins here.
+    if (menu)
+        GiveUniqueAccessKeys(menu->actions());
     qApp->installEventFilter(this);
 }
 

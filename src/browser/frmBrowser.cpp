@@ -12,6 +12,7 @@
 #include "pageservices/PageServices.h"
 #include "popup/modPopup.h"
 #include "dialogs/MessageBox.h"
+#include "platform/AccessibleNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -150,6 +151,10 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent, bool privateWindow)
         for (QAction* a : own->actions())
             if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4))
                 a->setShortcut(QKeySequence());
+    // The window menu's texts are Qt's own, in the chosen language; some of its
+    // translations give two items one access key.
+    if (QMenu* own = systemMenu())
+        GiveUniqueAccessKeys(own->actions());
     m_client = new QWidget(this);
     setWidget(m_client);
     m_client->installEventFilter(this);
@@ -281,13 +286,20 @@ QString frmBrowser::tabText(const QString& caption) const
 int frmBrowser::pageHeight() const
 {
     const int findHeight = !m_findBar || m_findBar->isHidden() ? 0 : m_findBar->sizeHint().height();
-    return qMax(0, m_client->height() - twips(kStatusBarTwips, true) - findHeight);
+    return qMax(0, m_client->height() - statusHeight() - findHeight);
+}
+
+int frmBrowser::statusHeight() const
+{
+    // The designed height, or the bar's own need when its font or the desktop's
+    // scale wants more: the status text is never cut.
+    return qMax(twips(kStatusBarTwips, true), m_status->sizeHint().height());
 }
 
 void frmBrowser::placeControls(int left, int top)
 {
     const QSize client = m_client->size();
-    const int statusHeight = twips(kStatusBarTwips, true);
+    const int statusHeight = this->statusHeight();
     m_browser->setGeometry(left, top, client.width(), pageHeight());
     if (m_findBar && !m_findBar->isHidden())
         m_findBar->setGeometry(0, pageHeight(), client.width(), m_findBar->sizeHint().height());

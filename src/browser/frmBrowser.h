@@ -135,6 +135,7 @@ private:
     // Lays out the control (at left, top), the find bar and the status bar.
     void placeControls(int left = 0, int top = 0);
     int pageHeight() const;
+    int statusHeight() const;
 
     BrowserHost* m_host;
     qulonglong m_handle;

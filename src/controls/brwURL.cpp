@@ -318,6 +318,14 @@ void brwURL::chooseSuggestion(int row)
     emit Click();
 }
 
+void brwURL::SetSpokenName(const QString& name, const QString& description)
+{
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_combo), static_cast<QWidget*>(m_edit)}) {
+        w->setAccessibleName(name);
+        w->setAccessibleDescription(description);
+    }
+}
+
 QString brwURL::EnteredAddress()
 {
     HideSuggestions();

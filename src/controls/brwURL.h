@@ -36,6 +36,12 @@ public:
     explicit brwURL(QWidget* parent = nullptr);
     ~brwURL() override;
 
+    // What a screen reader calls the box: the same for the control, its combo box
+    // and its text box, since all three are one box to the user. Each host names
+    // its box (the frame's address bar, the search bar's term, the band's search),
+    // so two boxes of one window are not both read as the designed "Address".
+    void SetSpokenName(const QString& name, const QString& description = QString());
+
     // The text part. Setting it runs the completion, as typing would.
     QString Text() const;
     void SetText(const QString& text);

@@ -1,6 +1,7 @@
 #include "dialogs/frmAbout.h"
 
 #include "dialogs/StartSound.h"
+#include "dialogs/TextRoom.h"
 #include "core/Twips.h"
 #include "platform/VersionInfo.h"
 
@@ -79,19 +80,29 @@ frmAbout::frmAbout(QWidget* owner)
                             + QStringLiteral(" they need to inside a single application task.") + QLatin1Char('\n')
                             + QStringLiteral("This allows users to have just a single window tab on their task bar!"));
 
-    const int ruleTop = Twips::toPixelsY(RuleTop, this);
+    // The designed places hold the designed texts in the designed font; a longer
+    // text, another font or a scaled desktop pushes what lies below down and
+    // makes the box taller, never cuts a line.
+    const int below = WrappedHeight(lblDescription) - lblDescription->height();
+    lblDescription->resize(lblDescription->width(), lblDescription->height() + below);
+
+    const int ruleTop = Twips::toPixelsY(RuleTop, this) + below;
     rule(this, "Line1", QColor(0x80, 0x80, 0x80), ruleTop);
     rule(this, "Line1_1", Qt::white, ruleTop + 1);
 
-    lblCopyright = label(this, "lblCopyright", Twips::toPixels(Margin, RuleTop + 180, 3900, 720, this));
+    lblCopyright = label(this, "lblCopyright", Twips::toPixels(Margin, RuleTop + 180, 3900, 720, this).translated(0, below));
     lblCopyright->setWordWrap(true);
     lblCopyright->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (info)
         lblCopyright->setText(info->legalCopyright());
+    lblCopyright->resize(lblCopyright->width(), WrappedHeight(lblCopyright));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::toPixels(FormWidth - Margin - 1260, RuleTop + 300, 1260, 375, this));
+    cmdOK->setGeometry(Twips::toPixels(FormWidth - Margin - 1260, RuleTop + 300, 1260, 375, this).translated(0, below));
+    FitCaptionsKeepingRight({cmdOK});
+    const int bottom = qMax(lblCopyright->geometry().bottom(), cmdOK->geometry().bottom()) + 1;
+    setFixedSize(width(), qMax(height() + below, bottom + Twips::toPixelsY(Margin, this)));
     // Both the default and the cancel button: Enter presses it, Esc rejects the
     // dialog; either way the box closes.
     cmdOK->setDefault(true);

@@ -37,7 +37,7 @@ frmProperties::frmProperties(const PageProperties& p, QWidget* parent)
     addRow(form, QStringLiteral("lblCharset"), GetLangText(QStringLiteral("frmProperties"), QStringLiteral("CharacterSet"), QStringLiteral("Character set:")),
            p.characterSet.isEmpty() ? GetLangText(QStringLiteral("frmProperties"), QStringLiteral("NotAvailable"), QStringLiteral("Not available")) : p.characterSet);
     addRow(form, QStringLiteral("lblSecurity"), GetLangText(QStringLiteral("frmProperties"), QStringLiteral("Connection"), QStringLiteral("Connection:")), securityText(p.address, p.certificateVerified));
-    addRow(form, QStringLiteral("lblAddress"), GetLangText(QStringLiteral("frmProperties"), QStringLiteral("AddressURL"), QStringLiteral("Address (URL):")), p.address)->setWordWrap(true);
+    addRow(form, QStringLiteral("lblAddress"), GetLangText(QStringLiteral("frmProperties"), QStringLiteral("AddressURL"), QStringLiteral("Address (URL):")), p.address);
     addRow(form, QStringLiteral("lblSize"), GetLangText(QStringLiteral("frmProperties"), QStringLiteral("Size"), QStringLiteral("Size:")), p.size < 0 ? GetLangText(QStringLiteral("frmProperties"), QStringLiteral("NotAvailable"), QStringLiteral("Not available")) : sizeText(p.size));
     addRow(form, QStringLiteral("lblCreated"), GetLangText(QStringLiteral("frmProperties"), QStringLiteral("Created"), QStringLiteral("Created:")), dateText(p.created));
     addRow(form, QStringLiteral("lblModified"), GetLangText(QStringLiteral("frmProperties"), QStringLiteral("Modified"), QStringLiteral("Modified:")), dateText(p.modified));
@@ -57,6 +57,9 @@ QLabel* frmProperties::addRow(QFormLayout* form, const QString& name, const QStr
     // Page texts are shown as they are, never read as markup.
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A value longer than the screen leaves room for (a long translation on a
+    // scaled desktop) goes on in a second line rather than being cut.
+    label->setWordWrap(true);
     form->addRow(caption, label);
     return label;
 }

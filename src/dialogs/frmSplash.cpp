@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/Settings.h"
 #include "dialogs/StartSound.h"
+#include "dialogs/TextRoom.h"
 #include "core/Twips.h"
 #include "platform/VersionInfo.h"
 
@@ -75,6 +76,7 @@ frmSplash::frmSplash(QWidget* owner)
 
     fillLabels();
     loadLogo();
+    layOut();
 
     // Centre the title and the version across the window, each sized to its text.
     for (QLabel* l : {lblTitle, lblVersion}) {
@@ -108,6 +110,36 @@ void frmSplash::fillLabels()
     const QString mail = info->email().isEmpty() ? DesignedEmail : info->email();
     lblContactInformation->setText(QStringLiteral("Website URL: ") + site + QLatin1Char('\n')
                                    + QStringLiteral("EMail Address: ") + mail);
+}
+
+void frmSplash::layOut()
+{
+    // The designed places hold the designed texts in the designed font. Longer
+    // texts, another font or a scaled desktop widen the column to its widest line
+    // that cannot wrap (the addresses, a long word) and let the wrapped lines push
+    // what lies below down; the logo and the window's edges move along. Nothing
+    // is cut, and the designed size stays the least.
+    const int margin = Twips::toPixelsX(Margin, this);
+    const int gap = Twips::toPixelsY(60, this);
+    int column = Twips::toPixelsX(ColumnWidth, this);
+    column = qMax(column, lblContactInformation->sizeHint().width());
+    for (QLabel* wrapped : {lblDescription, lblLegal})
+        column = qMax(column, wrapped->minimumSizeHint().width());
+
+    lblDescription->resize(column, lblDescription->height());
+    lblDescription->resize(column, WrappedHeight(lblDescription));
+    const int legalTop = qMax(lblLegal->y(), lblDescription->geometry().bottom() + 1 + gap);
+    lblLegal->setGeometry(margin, legalTop, column, lblLegal->height());
+    lblLegal->resize(column, WrappedHeight(lblLegal));
+    const int contactTop = qMax(lblContactInformation->y(), lblLegal->geometry().bottom() + 1 + gap);
+    lblContactInformation->setGeometry(margin, contactTop, column,
+                                       qMax(lblContactInformation->height(), lblContactInformation->sizeHint().height()));
+
+    imgLogo->move(margin + column + margin, imgLogo->y());
+    const int right = imgLogo->geometry().right() + 1 + margin;
+    const int bottom = qMax(lblContactInformation->geometry().bottom(), imgLogo->geometry().bottom()) + 1
+                       + Twips::toPixelsY(Margin, this);
+    setFixedSize(qMax(width(), right), qMax(height(), bottom));
 }
 
 void frmSplash::loadLogo()

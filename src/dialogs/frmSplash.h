@@ -33,6 +33,7 @@ protected:
 private:
     void fillLabels();
     void loadLogo();
+    void layOut();
     void centreOnOwner();
 
     QLabel* lblTitle;

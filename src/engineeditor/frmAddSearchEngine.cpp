@@ -3,6 +3,7 @@
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
 #include "dialogs/MessageBox.h"
+#include "dialogs/TextRoom.h"
 #include "platform/Sound.h"
 
 #include <QKeyEvent>
@@ -88,6 +89,21 @@ frmAddSearchEngine::frmAddSearchEngine(QTreeWidget* engines, QWidget* owner)
     cmdCancel = new QPushButton(text("cmdCancel", QStringLiteral("&Cancel")), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(twips(3840, 1140, 1455, 375));
+
+    // The designed places fit the designed English texts: a longer note wraps and
+    // pushes the buttons down, longer captions widen their buttons, and the window
+    // grows to hold them.
+    lblNote->setWordWrap(true);
+    const int below = WrappedHeight(lblNote) - lblNote->height();
+    lblNote->resize(lblNote->width(), lblNote->height() + below);
+    for (QPushButton* b : {cmdAddEngine, cmdCancel})
+        b->move(b->x(), b->y() + below);
+    FitCaptionsKeepingRight({cmdAddEngine, cmdCancel});
+    const int spill = qMax(0, -cmdAddEngine->x() + lblNote->x());
+    if (spill > 0)
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            w->move(w->x() + spill, w->y());
+    setFixedSize(width() + spill, height() + below);
 
     connect(cmdAddEngine, &QPushButton::clicked, this, &frmAddSearchEngine::cmdAddEngine_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
 #include "dialogs/MessageBox.h"
+#include "dialogs/TextRoom.h"
 #include "engineeditor/InputBox.h"
 #include "engineeditor/frmAddSearchEngine.h"
 
@@ -172,6 +173,7 @@ void frmEngineListEditor::applyTexts()
         g->setTitle(text(g->objectName(), g->title()));
     for (QPushButton* b : {cmdSaveChanges, cmdCancel})
         b->setText(text(b->objectName(), b->text()));
+    FitCaptionsKeepingRight({cmdSaveChanges, cmdCancel});
     lstRecentSearches->setToolTip(text(QStringLiteral("lstRecentSearchesTip"), lstRecentSearches->toolTip()));
     QTreeWidgetItem* header = lvSearchEngines->headerItem();
     header->setText(0, text(QStringLiteral("colEngineName"), header->text(0)));

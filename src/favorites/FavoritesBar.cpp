@@ -2,6 +2,7 @@
 
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
+#include "dialogs/TextRoom.h"
 #include "favorites/FavoriteIcons.h"
 #include "favorites/FavoritesHost.h"
 #include "favorites/InternetShortcut.h"
@@ -104,7 +105,14 @@ void FavoritesBar::ApplyLanguage()
 
 QSize FavoritesBar::sizeHint() const
 {
-    return Twips::toPixels(DesignWidthTwips, 4 * kButtonTwips, this);
+    // The designed width, or more when the two buttons, which share the width
+    // beside the close box, need more for their captions together.
+    QSize size = Twips::toPixels(DesignWidthTwips, 4 * kButtonTwips, this);
+    if (!m_cmdAdd || !m_cmdOrganize)
+        return size;
+    const int captions = CaptionWidth(m_cmdAdd) + CaptionWidth(m_cmdOrganize) + Twips::toPixelsX(kButtonTwips, this);
+    size.setWidth(qMax(size.width(), captions));
+    return size;
 }
 
 FavoritesBar::Layout FavoritesBar::LayoutFor(int widthTwips, int heightTwips)
@@ -132,6 +140,22 @@ void FavoritesBar::applyLayout()
     };
     place(m_cmdAdd, l.add);
     place(m_cmdOrganize, l.organize);
+    // The designed halves hold the designed captions. A longer one (another
+    // language, font or scale) takes what the other button can spare.
+    QRect add = m_cmdAdd->geometry(), organize = m_cmdOrganize->geometry();
+    const int needAdd = CaptionWidth(m_cmdAdd), needOrganize = CaptionWidth(m_cmdOrganize);
+    const int both = add.width() + organize.width();
+    int addWidth = add.width();
+    if (needAdd > add.width() && both - needAdd >= needOrganize)
+        addWidth = needAdd;
+    else if (needOrganize > organize.width() && both - needOrganize >= needAdd)
+        addWidth = both - needOrganize;
+    if (addWidth != add.width()) {
+        add.setWidth(addWidth);
+        organize.setLeft(add.right() + 1);
+        m_cmdAdd->setGeometry(add);
+        m_cmdOrganize->setGeometry(organize);
+    }
     place(m_cmdExit, l.exit);
     // The tree takes every pixel below the buttons, whatever the rounding gave them.
     const int top = Twips::toPixelsY(kButtonTwips, this);

@@ -217,5 +217,7 @@ void MainMenu::buildToolbars()
     btnRefresh = addButton(tbBrowser, "Refresh", "Refresh", s->standardIcon(QStyle::SP_BrowserReload));
     tbBrowser->addSeparator();
     btnHome = addButton(tbBrowser, "Home", "Home", s->standardIcon(QStyle::SP_DirHomeIcon));
-    btnSearch = addButton(tbBrowser, "Search", "Search", s->standardIcon(QStyle::SP_FileDialogContentsView), true);
+    // It shows and hides the search bar, whose own button searches: the tip names
+    // the bar, and so does a screen reader.
+    btnSearch = addButton(tbBrowser, "Search", "Search Bar", s->standardIcon(QStyle::SP_FileDialogContentsView), true);
 }

@@ -1222,10 +1222,23 @@ void frmMain::ApplyLanguage()
 {
     for (QAction* a : m_menu->items())
         a->setText(GetLangText("frmMain", a->objectName(), a->text()));
-    for (QAction* a : m_menu->buttons())
+    for (QAction* a : m_menu->buttons()) {
         a->setToolTip(GetLangText("frmMain-Toolbar", a->objectName(), a->toolTip()));
+        // The buttons show only icons: a screen reader speaks the tool tip as the
+        // button's name. Left to itself it would fall back to the tool bar's name,
+        // and Back would sound like Stop.
+        for (QToolBar* bar : {m_tbFunctions, m_tbBrowser})
+            if (QWidget* button = bar->widgetForAction(a)) {
+                button->setAccessibleName(NameFromCaption(a->toolTip()));
+                button->setAccessibleDescription(a->toolTip());
+            }
+    }
     m_coolBar->setBandCaption(QStringLiteral("Address"),
                               GetLangText("frmMain", "lblAddress", m_coolBar->bandCaption(QStringLiteral("Address"))));
+    m_address->SetSpokenName(NameFromCaption(m_coolBar->bandCaption(QStringLiteral("Address"))));
+    // The bands' items join View > Tool Bar with the captions they registered,
+    // written without regard to this menu's keys in this language.
+    GiveUniqueAccessKeys(m_menu->mnuViewToolBar->actions());
     // What a screen reader calls the list of suggestions under the address box.
     if (UrlSuggestionPopup* list = m_address->suggestionList())
         list->setAccessibleName(GetLangText("frmMain", "lstSuggestions", "Suggestions"));

@@ -7,6 +7,9 @@
 // title, or at last the control's design name spelled out ("txtHomePage" reads
 // "Home Page").
 
+#include <QList>
+
+class QAction;
 class QObject;
 class QWidget;
 
@@ -16,5 +19,14 @@ void InstallAccessibleNames();
 // otherwise the text Qt's accessibility derives.
 class QString;
 QString SpokenName(QWidget* widget);
+// A caption read as a name: without its access key mark and without the colon a
+// label puts before its box ("&Address:" reads "Address").
+QString NameFromCaption(const QString& caption);
+// Gives the items of one menu access keys of their own: an item whose key an
+// earlier item already has moves its mark to the first of its letters still free
+// (or loses it when none is). Earlier items keep theirs, so a menu's designed
+// items stay as they are and an item joining later (a band's registered caption,
+// a platform window menu's translated texts) gives way.
+void GiveUniqueAccessKeys(const QList<QAction*>& items);
 // True for the widgets a user operates (buttons, text boxes, lists, ...).
 bool IsControl(QWidget* widget);

@@ -1,6 +1,7 @@
 #include "search/SearchBar.h"
 
 #include "controls/brwURL.h"
+#include "platform/AccessibleNames.h"
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
 #include "dialogs/MessageBox.h"
@@ -131,6 +132,9 @@ void SearchBar::LoadLang()
     for (QLabel* l : {lblSearchQuery, lblClearSearches, lblSearchEngine})
         l->setText(caption(l->objectName(), l->text()));
     chkNewWindow->setText(caption(chkNewWindow->objectName(), chkNewWindow->text()));
+    // The term box is read by the label above it; by its design name it would
+    // be a second "Address" beside the frame's address bar.
+    brwSearch->SetSpokenName(NameFromCaption(lblSearchQuery->text()));
     placeLabels();
 }
 

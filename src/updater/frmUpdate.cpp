@@ -7,6 +7,7 @@
 #include "core/modSpecialFunctions.h"
 #include "core/Twips.h"
 #include "dialogs/MessageBox.h"
+#include "dialogs/TextRoom.h"
 #include "platform/VersionInfo.h"
 #include "updater/AsyncDownload.h"
 #include "updater/InputPrompt.h"
@@ -136,6 +137,9 @@ frmUpdate::frmUpdate(QWidget* parent)
     cmdCheck->setText(text("cmdCheck", QStringLiteral("&Check For Update")));
     const int buttonWidth = 1815;
     cmdCheck->setGeometry(Twips::toPixels((FormWidth - buttonWidth) / 2, 1185, buttonWidth, 360, this));
+    // A translation or font that needs more than the designed width widens the
+    // button about its centre instead of cutting the caption.
+    FitCaptionCentred(cmdCheck);
     connect(cmdCheck, &QPushButton::clicked, this, &frmUpdate::Check);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -6,9 +6,14 @@
 
 #include "bandhost/BandHost.h"
 #include "controls/CoolBar.h"
+#include "controls/brwURL.h"
+#include "core/AppPaths.h"
 #include "core/modINI.h"
+#include "core/modSpecialFunctions.h"
+#include "support/WindowChecks.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -135,6 +140,46 @@ TEST_F(FrameHosting, BandPopupKillerCancelsAPagesWindowOpen)
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_EQ(server.requestCount("/popup"), 1); // only the first, allowed one
+}
+
+// The frame with the band in its cool bar, walked in each shipped language
+// through Qt's accessibility interface (what the AT-SPI bridge shows a screen
+// reader): the band's search box is no second "Address", and the band's item in
+// View > Tool Bar takes an access key no other item of that menu has.
+TEST_F(FrameHosting, TheHostedBandHasItsOwnNamesAndAccessKeys)
+{
+    const QString shipped = qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/data/AppData/Languages/");
+    QDir().mkpath(LanguagesFolder());
+    for (const char* file : {"English.ini", "Deutsch.ini"})
+        ASSERT_TRUE(QFile::copy(shipped + file, LanguagesFolder() + '/' + file));
+    frame->NewBrowserWindow(server.url("/start"), 2);
+    ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Start"));
+    QWidget* band = showBand();
+    ASSERT_NE(band, nullptr);
+    ASSERT_TRUE(band->isVisible());
+    QWidget* bandForm = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("frmToolbar"))
+            bandForm = w;
+    ASSERT_NE(bandForm, nullptr);
+
+    for (const QString language : {QStringLiteral("English"), QStringLiteral("Deutsch")}) {
+        SCOPED_TRACE(language.toStdString());
+        CurrentLanguage = language;
+        frame->ApplyLanguage();
+        QCoreApplication::processEvents();
+        const QStringList faults = test_support::unnamedControls(language, frame) + test_support::sharedNames(language, frame)
+                                   + test_support::accessKeyClashes(language, frame)
+                                   + test_support::accessKeyClashes(language, bandForm);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+        // The box is read as a search box, not as the frame's address bar.
+        QComboBox* box = band->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        auto* address = frame->findChild<brwURL*>(QStringLiteral("brwURL1"));
+        ASSERT_NE(address, nullptr);
+        EXPECT_NE(test_support::spokenName(box), test_support::spokenName(address->comboBox()));
+    }
+    CurrentLanguage = QStringLiteral("English");
 }
 
 } // namespace

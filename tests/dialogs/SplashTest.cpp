@@ -57,9 +57,11 @@ TEST_F(SplashTest, ShowsTheProgramsRecordAndTheLogo)
         EXPECT_NEAR(l->x() * 2 + l->width(), splash->width(), 1) << name;
     }
 
-    // The designed sizes at the screen's resolution; the picture stretched to its box.
+    // The designed sizes at the screen's resolution, the window's as the least (the
+    // record's texts may need more, see TextRoomTest); the picture stretched to its box.
     const qreal dpiX = splash->screen()->logicalDotsPerInchX(), dpiY = splash->screen()->logicalDotsPerInchY();
-    EXPECT_EQ(splash->size(), QSize(qRound(7215 * dpiX / 1440), qRound(3465 * dpiY / 1440)));
+    EXPECT_GE(splash->width(), qRound(7215 * dpiX / 1440));
+    EXPECT_GE(splash->height(), qRound(3465 * dpiY / 1440));
     const QLabel* logo = label(splash, "imgLogo");
     EXPECT_FALSE(logo->pixmap().isNull());
     EXPECT_EQ(logo->size(), QSize(qRound(2625 * dpiX / 1440), qRound(2040 * dpiY / 1440)));

@@ -45,6 +45,7 @@
 #include "profiles/editor/frmProfile.h"
 #include "sourceview/frmSource.h"
 #include "updater/frmUpdate.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -673,5 +674,43 @@ TEST_F(LanguageFilesTest, GermanLeavesNoEnglishDesignTextInAnyWindow)
     // The exit question asked in German.
     EXPECT_TRUE(exitQuestion.startsWith(ReadINI("frmMain", "alertExit", QString(), deutsch))) << exitQuestion.toStdString();
 }
+
+// Every window walked in each shipped language, as a screen reader and the eye
+// meet it: each control has a name of its own, the access keys of a menu differ,
+// and every label and button has the room its text needs. Run at the desktop's
+// own scale and, through ctest, again with QT_SCALE_FACTOR=2.
+class WindowWalkTest : public LanguageFilesTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(WindowWalkTest, EveryControlIsNamedEveryMenuKeyUniqueEveryTextFits)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    QDir().mkpath(LanguagesFolder());
+    for (const char* file : {"English.ini", "Deutsch.ini"})
+        ASSERT_TRUE(QFile::copy(shippedLanguages() + '/' + file, LanguagesFolder() + '/' + file));
+    WriteINI("Options", "Language", language, SettingsFile);
+
+    QStringList unnamed, shared, clashes, cramped;
+    int windows = 0;
+    openEveryWindow([&](const QString& name, QWidget* window) {
+        ++windows;
+        unnamed << test_support::unnamedControls(name, window);
+        shared << test_support::sharedNames(name, window);
+        clashes << test_support::accessKeyClashes(name, window);
+        cramped << test_support::crampedTexts(name, window);
+    });
+    EXPECT_EQ(CurrentLanguage, language);
+    // The scale the run asked for is the one the windows were laid out at.
+    EXPECT_EQ(frame->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    EXPECT_GT(windows, 20);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+    EXPECT_TRUE(shared.isEmpty()) << shared.join('\n').toStdString();
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join('\n').toStdString();
+    EXPECT_TRUE(cramped.isEmpty()) << cramped.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowWalkTest, ::testing::Values("English", "Deutsch"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace
