@@ -52,14 +52,18 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS words(word TEXT NOT NULL, page_id INTEGER NOT NULL,"
     " PRIMARY KEY(word, page_id)) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS words_page ON words(page_id, word)",
+    // The icon each site gave its pages, for the lists that show pages.
+    "CREATE TABLE IF NOT EXISTS icons(site TEXT PRIMARY KEY, png BLOB NOT NULL, updated INTEGER NOT NULL)",
 };
-constexpr int kSchemaVersion = 1;
+// 2: the icons table (a file of version 1 gets it when opened).
+constexpr int kSchemaVersion = 2;
 
 } // namespace
 
 struct HistoryWriter::Statements {
     explicit Statements(const QSqlDatabase& db)
         : findPage(db), addPage(db), countVisit(db), addVisit(db), pageTitle(db), setTitle(db), dropWords(db), addWord(db)
+        , setIcon(db)
     {
         findPage.prepare(QStringLiteral("SELECT id, score, title FROM pages WHERE address = ?"));
         addPage.prepare(QStringLiteral("INSERT INTO pages(address, stripped, score) VALUES(?, ?, ?)"));
@@ -70,8 +74,9 @@ struct HistoryWriter::Statements {
         setTitle.prepare(QStringLiteral("UPDATE pages SET title = ? WHERE id = ?"));
         dropWords.prepare(QStringLiteral("DELETE FROM words WHERE page_id = ?"));
         addWord.prepare(QStringLiteral("INSERT OR IGNORE INTO words(word, page_id) VALUES(?, ?)"));
+        setIcon.prepare(QStringLiteral("INSERT OR REPLACE INTO icons(site, png, updated) VALUES(?, ?, ?)"));
     }
-    QSqlQuery findPage, addPage, countVisit, addVisit, pageTitle, setTitle, dropWords, addWord;
+    QSqlQuery findPage, addPage, countVisit, addVisit, pageTitle, setTitle, dropWords, addWord, setIcon;
 };
 
 HistoryWriter::HistoryWriter(const QString& connectionName)
@@ -134,7 +139,7 @@ int HistoryWriter::tryOpen(const QString& path)
     }
     // A schema without the tables (a file of another program that happens to be
     // a database) is damaged as far as the history goes.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM pages, visits, words WHERE 0"))) {
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM pages, visits, words, icons WHERE 0"))) {
         rollback();
         return kCorrupt;
     }
@@ -353,8 +358,14 @@ bool HistoryWriter::apply(const HistoryOp& op)
         return q.exec() && rescore(pages);
     }
     case HistoryOp::Clear:
+        // The icons go too: they tell which sites were visited.
         return exec(QStringLiteral("DELETE FROM visits")) && exec(QStringLiteral("DELETE FROM words"))
-               && exec(QStringLiteral("DELETE FROM pages"));
+               && exec(QStringLiteral("DELETE FROM pages")) && exec(QStringLiteral("DELETE FROM icons"));
+    case HistoryOp::Icon:
+        s.setIcon.addBindValue(op.address);
+        s.setIcon.addBindValue(op.data);
+        s.setIcon.addBindValue(op.time);
+        return s.setIcon.exec();
     }
     return false;
 }

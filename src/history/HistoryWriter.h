@@ -10,6 +10,7 @@
 // The file is kept in WAL journal mode with synchronous=NORMAL: a kill at any
 // moment loses at most the last batches, never the file.
 
+#include <QByteArray>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -20,10 +21,11 @@
 class QTimer;
 
 struct HistoryOp {
-    enum Kind { Visit, Title, RemovePage, RemoveDay, Clear };
+    enum Kind { Visit, Title, RemovePage, RemoveDay, Clear, Icon };
     Kind kind = Visit;
-    QString address;
+    QString address; // Icon: the site (HistoryKeys::iconSite)
     QString title;
+    QByteArray data; // Icon: the image as PNG
     qint64 time = 0; // milliseconds since the epoch
     int day = 0;     // yyyymmdd, the user's calendar at that time
 };
