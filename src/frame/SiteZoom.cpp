@@ -1,10 +1,13 @@
 #include "frame/SiteZoom.h"
 
+#include "core/FileLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -12,6 +15,8 @@ namespace {
 // A file no longer than what kMaxSites lines of long host names take: a file
 // grown out of all measure is read only that far.
 constexpr qint64 kMaxFileBytes = 512 * 1024;
+// How long a change waits for another Corvane writing the file.
+constexpr std::chrono::milliseconds kLockLimit(2000);
 
 bool sameFactor(double a, double b)
 {
@@ -86,6 +91,14 @@ void SiteZoom::setZoom(const QString& host, double factor)
     // A tab or a line break would break the file's lines.
     if (key.isEmpty() || key.contains(QLatin1Char('\t')) || key.contains(QLatin1Char('\n')) || !std::isfinite(factor))
         return;
+    // Another Corvane on the same data folder may have changed other sites since
+    // the file was read: the change goes into the file as it is now, under its lock.
+    FileLock lock(m_path + QStringLiteral(".lock"));
+    const bool locked = lock.lock(kLockLimit);
+    if (locked) {
+        m_loaded = false;
+        m_sites.clear();
+    }
     load();
     bool had = false;
     for (qsizetype i = 0; i < m_sites.size(); ++i)

@@ -4,8 +4,9 @@
 // window, in this run and the next. Choosing the normal zoom (Reset Zoom) takes the
 // site's entry away.
 //
-// The file holds one "host<TAB>factor" line a site, the latest change last; it is
-// written whole (through a temporary file) at every change. A damaged file never
+// The file holds one "host<TAB>factor" line a site, the latest change last. Each
+// change reads it again and writes it whole (through a temporary file) under a
+// kernel lock, so two Corvanes on one data folder keep each other's sites. A damaged file never
 // stops anything: lines that do not read are passed over, factors are kept within
 // the zoom the engine offers, and at most kMaxSites sites are kept (the ones
 // changed longest ago go first).

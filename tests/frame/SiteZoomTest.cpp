@@ -1,6 +1,6 @@
 // The zoom of each site: kept in the data folder, given to the site's pages in any
 // window and after a restart, reset by Reset Zoom, and a damaged file read as far
-// as it goes.
+// as it goes, and two runs on one data folder keeping each other's sites.
 
 #include "FrameFixture.h"
 
@@ -154,6 +154,25 @@ TEST(SiteZoomFileTest, ADamagedFileIsReadAsFarAsItGoesAndWrittenWhole)
     EXPECT_DOUBLE_EQ(next.zoom("new.test"), 0.7);
     EXPECT_DOUBLE_EQ(next.zoom("twice.test"), 0.85);
     EXPECT_FALSE(folder.read("AppData/Zoom.txt").contains("words.test"));
+}
+
+TEST(SiteZoomFileTest, TwoRunsOnOneDataFolderKeepEachOthersSites)
+{
+    test_support::TempProgramFolder folder;
+    const QString path = folder.file("AppData/Zoom.txt");
+    folder.write("AppData/Zoom.txt", "old.test\t0.7\n");
+    SiteZoom first(path);
+    SiteZoom second(path);
+    // Both have read the file before either changes it.
+    ASSERT_DOUBLE_EQ(first.zoom("old.test"), 0.7);
+    ASSERT_DOUBLE_EQ(second.zoom("old.test"), 0.7);
+    first.setZoom("one.test", 1.2);
+    second.setZoom("two.test", 0.85);
+    first.setZoom("old.test", 1.0);
+    SiteZoom next(path);
+    EXPECT_DOUBLE_EQ(next.zoom("one.test"), 1.2);
+    EXPECT_DOUBLE_EQ(next.zoom("two.test"), 0.85);
+    EXPECT_EQ(next.zoom("old.test"), 0);
 }
 
 TEST(SiteZoomFileTest, KeepsTheSitesChangedLatestUpToTheBound)
