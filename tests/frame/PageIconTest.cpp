@@ -5,12 +5,14 @@
 
 #include "controls/TabStrip.h"
 #include "history/HistoryStore.h"
+#include "history/frmHistory.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QIcon>
 #include <QImage>
 #include <QStyle>
+#include <QTreeWidget>
 
 namespace {
 
@@ -81,6 +83,15 @@ TEST_F(PageIconTest, TabAndCaptionShowTheSiteIconAndThePlainIconWithoutOne)
     const QImage kept = frame->History()->icon(server.url("/any/page/of/the/site"));
     ASSERT_FALSE(kept.isNull());
     EXPECT_EQ(kept.pixelColor(8, 8), red);
+    // The History window shows it beside each page of the site.
+    frame->ShowHistory();
+    ASSERT_TRUE(frame->HistoryWindow());
+    QTreeWidget* tree = frame->HistoryWindow()->tvwHistory();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* today = tree->topLevelItem(0);
+    ASSERT_EQ(today->childCount(), 2);
+    for (int i = 0; i < today->childCount(); ++i)
+        EXPECT_EQ(shown(today->child(i)->icon(0)).pixelColor(8, 8), red) << today->child(i)->text(1).toStdString();
 }
 
 TEST_F(PageIconTest, NoIconIsKeptWhilePagesAreNotAddedToTheHistory)

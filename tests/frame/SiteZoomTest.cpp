@@ -179,20 +179,26 @@ TEST(SiteZoomFileTest, KeepsTheSitesChangedLatestUpToTheBound)
 {
     test_support::TempProgramFolder folder;
     const QString path = folder.file("AppData/Zoom.txt");
+    // A file with more sites than are kept, the latest change last.
+    QByteArray lines;
+    for (int i = 0; i < SiteZoom::kMaxSites + 10; ++i)
+        lines += "site" + QByteArray::number(i) + ".test\t1.2\n";
+    folder.write("AppData/Zoom.txt", lines);
     {
         SiteZoom zoom(path);
-        for (int i = 0; i < SiteZoom::kMaxSites + 10; ++i)
-            zoom.setZoom(QStringLiteral("site%1.test").arg(i), 1.2);
-        // Changed again: now among the latest.
-        zoom.setZoom(QStringLiteral("site0.test"), 1.45);
+        EXPECT_EQ(zoom.zoom("site9.test"), 0);
+        EXPECT_DOUBLE_EQ(zoom.zoom("site10.test"), 1.2);
+        // Changed again: now among the latest; a new site pushes out the oldest.
+        zoom.setZoom("site10.test", 1.45);
+        zoom.setZoom("new.test", 0.85);
     }
     SiteZoom zoom(path);
-    EXPECT_DOUBLE_EQ(zoom.zoom("site0.test"), 1.45);
-    EXPECT_EQ(zoom.zoom("site1.test"), 0);
-    EXPECT_EQ(zoom.zoom("site10.test"), 0);
-    EXPECT_DOUBLE_EQ(zoom.zoom("site11.test"), 1.2);
+    EXPECT_DOUBLE_EQ(zoom.zoom("site10.test"), 1.45);
+    EXPECT_EQ(zoom.zoom("site11.test"), 0);
+    EXPECT_DOUBLE_EQ(zoom.zoom("site12.test"), 1.2);
+    EXPECT_DOUBLE_EQ(zoom.zoom("new.test"), 0.85);
     EXPECT_DOUBLE_EQ(zoom.zoom(QStringLiteral("site%1.test").arg(SiteZoom::kMaxSites + 9)), 1.2);
-    EXPECT_LE(folder.read("AppData/Zoom.txt").count('\n'), SiteZoom::kMaxSites);
+    EXPECT_EQ(folder.read("AppData/Zoom.txt").count('\n'), SiteZoom::kMaxSites);
 }
 
 } // namespace
