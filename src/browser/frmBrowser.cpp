@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWebEnginePage>
 
 namespace {
@@ -513,17 +514,29 @@ void frmBrowser::onWindowClosing(bool& cancel)
 
 void frmBrowser::PopupBlocked(const QString& address)
 {
-    m_blockedPopup = address;
+    // Only a page of the web is offered: a script address, an inline document or a
+    // blank page opened as the user's own window would run or show what the page
+    // put there as if the user had typed it.
+    const QString scheme = QUrl(address).scheme().toLower();
+    const bool openable = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    m_blockedPopup = openable ? address : QString();
     // The address as a caption shows it, and not so long that the notice pushes
     // everything else off the status bar (the tool tip has room for all of it).
     constexpr int kShownLength = 80;
     QString shown = CaptionText(address);
     if (shown.size() > kShownLength)
         shown = shown.left(kShownLength) + QStringLiteral("...");
-    m_panelPopup->setText(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdPopupBlocked"), QStringLiteral("Pop-up blocked: %1 - click here to open it once"))
-                              .arg(shown));
-    m_panelPopup->setToolTip(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdPopupBlockedTip"), QStringLiteral("Click to open this pop-up window once"))
-                             + QStringLiteral("\n") + CaptionText(address));
+    if (openable) {
+        m_panelPopup->setText(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdPopupBlocked"), QStringLiteral("Pop-up blocked: %1 - click here to open it once"))
+                                  .arg(shown));
+        m_panelPopup->setToolTip(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdPopupBlockedTip"), QStringLiteral("Click to open this pop-up window once"))
+                                 + QStringLiteral("\n") + CaptionText(address));
+    } else {
+        m_panelPopup->setText(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("PopupBlockedOnly"), QStringLiteral("Pop-up blocked: %1"))
+                                  .arg(shown));
+        m_panelPopup->setToolTip(CaptionText(address));
+    }
+    m_panelPopup->setEnabled(openable);
     m_panelPopup->show();
 }
 

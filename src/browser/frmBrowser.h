@@ -85,9 +85,10 @@ public:
 
     // A window this window's page asked for was stopped (Kill Popups, the pop-up
     // list): the status bar panel cmdPopupBlocked names its address and offers to
-    // open it once. The latest one stays until the page loads again.
+    // open it once (a page of the web only; other addresses are named, not
+    // offered). The latest one stays until the page loads again.
     void PopupBlocked(const QString& address);
-    QString BlockedPopupAddress() const { return m_blockedPopup; }
+    QString BlockedPopupAddress() const { return m_blockedPopup; } // empty: nothing to open
     QToolButton* PopupBlockedPanel() const { return m_panelPopup; }
     // Opens the stopped window's address once, in a window of its own that is no
     // popup (so nothing stops it), and takes the notice away.

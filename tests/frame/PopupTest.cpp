@@ -157,6 +157,25 @@ TEST_F(PopupTest, AStoppedPopupIsNamedOnTheStatusBarAndOpensOnceOnAClick)
         EXPECT_EQ(server.requestCount("/popup"), popupLoads);
         EXPECT_EQ(server.requestCount("/later"), laterLoads + 1);
 
+        // A script address or a blank page is named but not offered: opened as the
+        // user's own window it would run what the page put there. (The pop-up list
+        // only ever sees a popup's first navigation, which such a window has not.)
+        struct NotOffered {
+            const char* asked;
+            const char* named; // the engine names a script address as the blocked blank page
+        } notOffered[] = {{"about:blank", "about:blank"}, {"javascript:document.title='ran'", "about:blank#blocked"}};
+        for (const NotOffered& n : notOffered) {
+            if (!c.killPopups)
+                break;
+            asker->brwWebBrowser()->page()->runJavaScript(QStringLiteral("ask(\"%1\")").arg(n.asked));
+            ASSERT_TRUE(waitFor([&] { return notice->text().endsWith(QString::fromLatin1(n.named)); }))
+                << n.asked << " / " << notice->text().toStdString();
+            EXPECT_TRUE(asker->BlockedPopupAddress().isEmpty()) << n.asked;
+            EXPECT_FALSE(notice->isEnabled()) << n.asked;
+            QTest::mouseClick(notice, Qt::LeftButton);
+            EXPECT_EQ(frame->BrowserWindows().size(), 2) << n.asked;
+        }
+
         // A new load of the page takes the old notice away.
         asker->brwWebBrowser()->Navigate(server.url("/later"));
         ASSERT_TRUE(waitForTitle(asker, "Later"));
