@@ -196,6 +196,9 @@ void HistoryStore::recordIcon(const QString& address, const QImage& icon)
 
 void HistoryStore::removePage(const QString& address)
 {
+    // The icons of the sites that lose their last page go too: a visit after this
+    // must write its icon again.
+    m_recordedIcons.clear();
     HistoryOp op;
     op.kind = HistoryOp::RemovePage;
     op.address = address;
@@ -205,6 +208,9 @@ void HistoryStore::removePage(const QString& address)
 
 void HistoryStore::removeDay(const QDate& day)
 {
+    // The icons of the sites that lose their last page go too: a visit after this
+    // must write its icon again.
+    m_recordedIcons.clear();
     HistoryOp op;
     op.kind = HistoryOp::RemoveDay;
     op.day = day.year() * 10000 + day.month() * 100 + day.day();

@@ -70,7 +70,7 @@ public:
     void recordIcon(const QString& address, const QImage& icon);
     static constexpr int kIconSize = 32;
 
-    // --- deleting (written before they return)
+    // --- deleting (written before they return); a site's icon goes with its last page
     void removePage(const QString& address);
     void removeDay(const QDate& day);
     void clear();

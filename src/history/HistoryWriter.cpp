@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -427,16 +428,55 @@ bool HistoryWriter::rescore(const std::vector<qint64>& pages)
 bool HistoryWriter::removePages(const std::vector<qint64>& pages)
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    QSqlQuery visits(db), words(db), page(db);
+    QSqlQuery visits(db), words(db), page(db), address(db);
     visits.prepare(QStringLiteral("DELETE FROM visits WHERE page_id = ?"));
     words.prepare(QStringLiteral("DELETE FROM words WHERE page_id = ?"));
     page.prepare(QStringLiteral("DELETE FROM pages WHERE id = ?"));
+    address.prepare(QStringLiteral("SELECT address FROM pages WHERE id = ?"));
+    QSet<QString> sites;
     for (qint64 id : pages) {
+        address.addBindValue(id);
+        if (!address.exec())
+            return false;
+        if (address.next())
+            sites.insert(HistoryKeys::iconSite(address.value(0).toString()));
+        address.finish();
         for (QSqlQuery* q : {&visits, &words, &page}) {
             q->addBindValue(id);
             if (!q->exec())
                 return false;
         }
+    }
+    sites.remove(QString());
+    return sites.isEmpty() || dropUnusedIcons(sites);
+}
+
+bool HistoryWriter::dropUnusedIcons(const QSet<QString>& sites)
+{
+    // A site's icon tells that the site was visited: it goes with the site's last
+    // page. The site's pages are found through the prefix index (the stripped
+    // address begins with the host, less "www."), then compared site to site.
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlQuery candidates(db), drop(db);
+    candidates.prepare(QStringLiteral("SELECT address FROM pages WHERE stripped >= ? AND stripped < ?"));
+    drop.prepare(QStringLiteral("DELETE FROM icons WHERE site = ?"));
+    for (const QString& site : sites) {
+        QString host = site;
+        if (host.startsWith(QLatin1String("www.")))
+            host.remove(0, 4);
+        candidates.addBindValue(host);
+        candidates.addBindValue(HistoryKeys::upperBound(host));
+        if (!candidates.exec())
+            return false;
+        bool used = false;
+        while (!used && candidates.next())
+            used = HistoryKeys::iconSite(candidates.value(0).toString()) == site;
+        candidates.finish();
+        if (used)
+            continue;
+        drop.addBindValue(site);
+        if (!drop.exec())
+            return false;
     }
     return true;
 }

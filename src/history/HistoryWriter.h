@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -74,6 +75,8 @@ private:
     bool setTitle(qint64 page, const QString& title);
     bool rescore(const std::vector<qint64>& pages);
     bool removePages(const std::vector<qint64>& pages);
+    // Deletes the icons of those sites no page is left of.
+    bool dropUnusedIcons(const QSet<QString>& sites);
 
     QString m_name;
     bool m_open = false;

@@ -320,6 +320,41 @@ TEST_F(HistoryStoreTest, IconsAreKeptPerSiteOverAReopenAndGoWithTheHistory)
     EXPECT_FALSE(store.icon("http://127.0.0.1:8080/a").isNull());
 }
 
+TEST_F(HistoryStoreTest, ASiteIconGoesWithTheLastPageOfItsSite)
+{
+    HistoryStore store(file());
+    const QDateTime yesterday = now.addDays(-1);
+    store.recordVisit("https://www.one.test/a", now);
+    store.recordVisit("https://www.one.test/b", now);
+    store.recordVisit("http://two.test:808/", yesterday);
+    store.recordVisit("http://two.test:8081/", now); // another site, with an address that begins alike
+    store.recordVisit("https://three.test/", yesterday);
+    store.recordVisit("https://three.test/", now);
+    for (const char* address : {"https://www.one.test/a", "http://two.test:808/", "http://two.test:8081/",
+                                "https://three.test/"})
+        store.recordIcon(address, solid(16, Qt::red));
+    store.flush();
+    const auto hasIcon = [&](const char* address) { return !store.icon(address).isNull(); };
+
+    store.removePage("https://www.one.test/a"); // the site has another page
+    EXPECT_TRUE(hasIcon("https://www.one.test/"));
+    store.removePage("https://www.one.test/b"); // its last
+    EXPECT_FALSE(hasIcon("https://www.one.test/"));
+    // Visited again in the same run: its icon is kept again.
+    store.recordVisit("https://www.one.test/c", now);
+    store.recordIcon("https://www.one.test/c", solid(16, Qt::red));
+    store.flush();
+    EXPECT_TRUE(hasIcon("https://www.one.test/"));
+    store.removePage("https://www.one.test/c");
+
+    // Yesterday's visits: the last page of two.test:808 goes, three.test keeps
+    // today's visit, and the site whose address begins alike is another site.
+    store.removeDay(yesterday.date());
+    EXPECT_FALSE(hasIcon("http://two.test:808/"));
+    EXPECT_TRUE(hasIcon("http://two.test:8081/"));
+    EXPECT_TRUE(hasIcon("https://three.test/"));
+}
+
 TEST_F(HistoryStoreTest, AHistoryOfTheEarlierFormatKeepsItsPagesAndGainsIcons)
 {
     {
