@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWebEnginePage>
 
 namespace {
@@ -188,6 +190,16 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent, bool privateWindow)
     m_status->addPermanentWidget(m_panelScriptErrors);
     m_panelScriptErrors->hide();
     connect(m_panelScriptErrors, &QToolButton::clicked, this, &frmBrowser::ShowScriptErrors);
+    // A stopped popup: its address, to open once with a click. Beside the status
+    // text rather than in it, which every hovered link overwrites.
+    m_panelPopup = new QToolButton(m_status);
+    m_panelPopup->setObjectName(QStringLiteral("cmdPopupBlocked"));
+    m_panelPopup->setAutoRaise(true);
+    m_panelPopup->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_panelPopup->setToolTip(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdPopupBlockedTip"), QStringLiteral("Click to open this pop-up window once")));
+    m_status->addWidget(m_panelPopup);
+    m_panelPopup->hide();
+    connect(m_panelPopup, &QToolButton::clicked, this, &frmBrowser::OpenBlockedPopup);
 
     m_maxCatch = new QTimer(this);
     m_maxCatch->setObjectName(QStringLiteral("tmrMaxCatch"));
@@ -208,7 +220,12 @@ frmBrowser::frmBrowser(BrowserHost* host, QWidget* parent, bool privateWindow)
         m_scriptErrors.clear();
         m_scriptErrorShown = false;
         m_panelScriptErrors->hide();
+        // What the page asked for before is no longer this page's.
+        m_blockedPopup.clear();
+        m_panelPopup->hide();
     });
+    connect(m_browser, &WebBrowser::NewWindowRefused, this, &frmBrowser::PopupBlocked);
+    connect(m_browser, &QWebEngineView::iconChanged, this, [this](const QIcon& icon) { emit IconChanged(this, icon); });
     connect(m_browser, &WebBrowser::StatusTextChange, this,
             [this](const QString& text) { m_panelText->setText(QStringLiteral(" ") + text); });
     connect(m_browser, &WebBrowser::SetSecureLockIcon, this, [this](int level) { m_panelSecure->setVisible(level > 0); });
@@ -441,6 +458,8 @@ void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
                 allowed = false;
             }
             if (!allowed) {
+                if (m_opener)
+                    m_opener->PopupBlocked(url);
                 close();
                 return;
             }
@@ -528,6 +547,7 @@ void frmBrowser::onNewWindow(WebBrowser*& ppDisp, bool& cancel)
     // The engine hands a page's new window to a page of the same profile: what a
     // private page opens stays private.
     auto* popup = new frmBrowser(m_host, nullptr, m_private);
+    popup->m_opener = this;
     emit PopupOpened(popup);
     ppDisp = popup->brwWebBrowser();
     popup->Popup = true;
@@ -549,6 +569,43 @@ void frmBrowser::onWindowClosing(bool& cancel)
     } else {
         cancel = true;
     }
+}
+
+void frmBrowser::PopupBlocked(const QString& address)
+{
+    // Only a page of the web is offered: a script address, an inline document or a
+    // blank page opened as the user's own window would run or show what the page
+    // put there as if the user had typed it.
+    const QString scheme = QUrl(address).scheme().toLower();
+    const bool openable = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    m_blockedPopup = openable ? address : QString();
+    // The address as a caption shows it, and not so long that the notice pushes
+    // everything else off the status bar (the tool tip has room for all of it).
+    constexpr int kShownLength = 80;
+    QString shown = CaptionText(address);
+    if (shown.size() > kShownLength)
+        shown = shown.left(kShownLength) + QStringLiteral("...");
+    if (openable) {
+        m_panelPopup->setText(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdPopupBlocked"), QStringLiteral("Pop-up blocked: %1 - click here to open it once"))
+                                  .arg(shown));
+        m_panelPopup->setToolTip(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("cmdPopupBlockedTip"), QStringLiteral("Click to open this pop-up window once"))
+                                 + QStringLiteral("\n") + CaptionText(address));
+    } else {
+        m_panelPopup->setText(GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("PopupBlockedOnly"), QStringLiteral("Pop-up blocked: %1"))
+                                  .arg(shown));
+        m_panelPopup->setToolTip(CaptionText(address));
+    }
+    m_panelPopup->setEnabled(openable);
+    m_panelPopup->show();
+}
+
+void frmBrowser::OpenBlockedPopup()
+{
+    const QString address = m_blockedPopup;
+    m_blockedPopup.clear();
+    m_panelPopup->hide();
+    if (!address.isEmpty())
+        m_host->NewBrowserWindow(address, 0);
 }
 
 bool frmBrowser::PrivacyPanelVisible() const { return !m_panelPrivacy->isHidden(); }

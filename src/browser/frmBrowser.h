@@ -7,12 +7,14 @@
 
 #include <QByteArray>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 class BrowserHost;
 class FindBar;
+class QIcon;
 class PageLoadQueue;
 class QLabel;
 class QStatusBar;
@@ -88,12 +90,26 @@ public:
     QToolButton* ScriptErrorsPanel() const { return m_panelScriptErrors; }
     void ShowScriptErrors();
 
+    // A window this window's page asked for was stopped (Kill Popups, the pop-up
+    // list): the status bar panel cmdPopupBlocked names its address and offers to
+    // open it once (a page of the web only; other addresses are named, not
+    // offered). The latest one stays until the page loads again.
+    void PopupBlocked(const QString& address);
+    QString BlockedPopupAddress() const { return m_blockedPopup; } // empty: nothing to open
+    QToolButton* PopupBlockedPanel() const { return m_panelPopup; }
+    // Opens the stopped window's address once, in a window of its own that is no
+    // popup (so nothing stops it), and takes the notice away.
+    void OpenBlockedPopup();
+
 signals:
     // The window's tab button: added at load, relabelled on a title change, removed
     // at close (the key is Key()).
     void TabAdded(frmBrowser* window, const QString& caption);
     void TabChanged(frmBrowser* window, const QString& caption, const QString& toolTip);
     void TabRemoved(frmBrowser* window);
+    // The page's icon changed: the site's icon, or a null icon when the page has
+    // none (a page without one, or a navigation that has not found one yet).
+    void IconChanged(frmBrowser* window, const QIcon& icon);
     // The window accepted its close; its page is still whole, so whoever keeps
     // closed windows can take what it needs of it now.
     void Closed(frmBrowser* window);
@@ -154,4 +170,7 @@ private:
     QStringList m_scriptErrors;
     bool m_scriptErrorShown = false;
     QSize m_requestedPage; // the page size a page asked for, until the window fits it
+    QToolButton* m_panelPopup = nullptr;
+    QString m_blockedPopup; // the address cmdPopupBlocked offers to open
+    QPointer<frmBrowser> m_opener; // of a popup: the window whose page opened it
 };

@@ -72,6 +72,12 @@ void TabStrip::SetButton(const QString& key, const QString& caption, const QStri
         scheduleLayout();
 }
 
+void TabStrip::SetIcon(const QString& key, const QIcon& icon)
+{
+    if (QAction* a = m_buttons.value(key))
+        a->setIcon(icon);
+}
+
 void TabStrip::RemoveButton(const QString& key)
 {
     QAction* a = m_buttons.take(key);

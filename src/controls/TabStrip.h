@@ -28,6 +28,8 @@ public:
 
     void AddButton(const QString& key, const QString& caption, const QIcon& icon);
     void SetButton(const QString& key, const QString& caption, const QString& toolTip);
+    // The icon beside the caption (a button's width does not depend on it).
+    void SetIcon(const QString& key, const QIcon& icon);
     void RemoveButton(const QString& key);
     bool Pressed(const QString& key) const;
     void Press(const QString& key);

@@ -117,6 +117,7 @@ QString LanguagesFolder() { return DataFolder() + QStringLiteral("/Languages"); 
 QString PopupURLsPath() { return DataFolder() + QStringLiteral("/PopupURLs.txt"); }
 QString HistoryPath() { return DataFolder() + QStringLiteral("/History.db"); }
 QString SessionPath() { return DataFolder() + QStringLiteral("/Session.dat"); }
+QString SiteZoomPath() { return DataFolder() + QStringLiteral("/Zoom.txt"); }
 QString SearchEnginesPath() { return DataFolder() + QStringLiteral("/SearchEngines.ini"); }
 QString StartSoundPath() { return DataFolder() + QStringLiteral("/Drums.wav"); }
 QString LogoPath() { return DataFolder() + QStringLiteral("/Logo.jpg"); }

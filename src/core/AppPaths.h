@@ -31,6 +31,7 @@ QString LanguagesFolder();     // user folder + "/AppData/Languages"
 QString PopupURLsPath();       // user folder + "/AppData/PopupURLs.txt"
 QString HistoryPath();         // user folder + "/AppData/History.db" (SQLite)
 QString SessionPath();         // user folder + "/AppData/Session.dat" (the open windows)
+QString SiteZoomPath();        // user folder + "/AppData/Zoom.txt" (the zoom of each site)
 QString SearchEnginesPath();   // user folder + "/AppData/SearchEngines.ini"
 QString StartSoundPath();      // user folder + "/AppData/Drums.wav"
 QString LogoPath();            // user folder + "/AppData/Logo.jpg"

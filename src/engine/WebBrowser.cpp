@@ -15,6 +15,7 @@
 #include <QIODevice>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 
@@ -74,6 +75,14 @@ WebBrowser::WebBrowser(QWidget* parent, bool privateBrowsing)
         emit DocumentComplete();
     });
     connect(m_page, &QWebEnginePage::titleChanged, this, &WebBrowser::TitleChange);
+    // Raised right after createWindow gave no page, with the address the window was
+    // for, which createWindow is not told.
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        if (!m_windowRefused)
+            return;
+        m_windowRefused = false;
+        emit NewWindowRefused(request.requestedUrl().toString());
+    });
     connect(m_page, &QWebEnginePage::linkHovered, this, &WebBrowser::StatusTextChange);
     // No cache writes: every request of the page goes past the HTTP cache to the
     // server, as a request that asks for a fresh answer.
@@ -297,7 +306,8 @@ QWebEnginePage* WebBrowser::onCreateWindow()
     WebBrowser* target = nullptr;
     bool cancel = false;
     emit NewWindow2(target, cancel);
-    if (cancel || !target)
+    m_windowRefused = cancel || !target;
+    if (m_windowRefused)
         return nullptr;
     return target->page();
 }

@@ -18,6 +18,9 @@
 //   original flags.
 // - NewWindow2(ppDisp, Cancel): QWebEnginePage::createWindow. Cancel (or no control
 //   returned) suppresses the window; a returned control's page receives the load.
+// - NewWindowRefused(URL): a window NewWindow2 refused, with the address it was
+//   to show (QWebEnginePage::newWindowRequested, which the engine raises after a
+//   refused createWindow), so that the user can be told.
 // - NavigateComplete2: the page's address changed (the navigation was committed),
 //   with LocationURL up to date. DocumentComplete: the load finished.
 // - TitleChange, StatusTextChange (hovered links, "Opening page ...", "Done"),
@@ -143,6 +146,7 @@ signals:
     void Destroying(WebBrowser* browser);
     void BeforeNavigate2(const QString& URL, int& Flags, bool& Cancel);
     void NewWindow2(WebBrowser*& ppDisp, bool& Cancel);
+    void NewWindowRefused(const QString& URL);
     void NavigateComplete2();
     void DocumentComplete();
     void TitleChange(const QString& Text);
@@ -174,6 +178,7 @@ private:
     bool m_registerAsBrowser = false;
     bool m_privacyImpacted = false;
     bool m_certificateProblem = false;
+    bool m_windowRefused = false; // the last NewWindow2 refused its window
     int m_navFlags = 0;
     QUrl m_approvedUrl; // a load our own Navigate already raised BeforeNavigate2 for
     QString m_standsFor; // the address a local page of ours stands for

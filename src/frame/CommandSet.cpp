@@ -229,7 +229,8 @@ void CommandSet::connectViewMenu()
             WebBrowser* page = active->brwWebBrowser();
             const int now = page->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER).toInt();
             const int level = step == 0 ? 2 : qBound(0, now + step, 4);
-            if (level != now)
+            // Reset runs even at the normal zoom: it also forgets the site's zoom.
+            if (level != now || step == 0)
                 page->ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, level);
         });
     };

@@ -22,6 +22,7 @@
 #include "frame/AddressSuggestions.h"
 #include "frame/CascadeLayout.h"
 #include "frame/HistorySuggestions.h"
+#include "frame/SiteZoom.h"
 #include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
 #include "platform/AccessibleNames.h"
@@ -72,6 +73,13 @@ QPointer<frmMain> g_frame;
 // The geometry a browser window goes back to from maximised or minimised, which
 // the window area keeps to itself: the session records it.
 constexpr char kNormalGeometry[] = "sessionNormalGeometry";
+// On a page: the host whose zoom it was last given (see watchWindow).
+constexpr char kZoomHost[] = "zoomHost";
+
+QString zoomHost(const WebBrowser* page)
+{
+    return QUrl(page->LocationURL()).host().toLower();
+}
 
 // The windows of a list, each behind a guard: what a window command does to one
 // window may close others before the command reaches them.
@@ -96,6 +104,7 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent)
 {
     g_frame = this;
+    m_siteZoom = std::make_unique<SiteZoom>(SiteZoomPath());
     // Every control of the program gets a name a screen reader can speak.
     InstallAccessibleNames();
     setObjectName(QStringLiteral("frmMain"));
@@ -497,12 +506,26 @@ void frmMain::watchWindow(frmBrowser* window)
         scheduleWindowCover();
         scheduleSessionSave();
     });
-    connect(window, &frmBrowser::TabAdded, this, [this](frmBrowser* w, const QString& caption) {
-        // (One icon for all: the style looks it up in the icon theme each time.)
+    // A page's icon shows on its tab button and in its window's caption; a page
+    // without one (or still without one) shows the plain page icon. (One plain icon
+    // for all: the style looks it up in the icon theme each time.)
+    const auto plainIcon = [this]() -> const QIcon& {
         if (m_tabIcon.isNull())
             m_tabIcon = style()->standardIcon(QStyle::SP_FileIcon);
-        m_tabs->AddButton(w->Key(), caption, m_tabIcon);
+        return m_tabIcon;
+    };
+    connect(window, &frmBrowser::TabAdded, this, [this, plainIcon](frmBrowser* w, const QString& caption) {
+        m_tabs->AddButton(w->Key(), caption, plainIcon());
+        w->setWindowIcon(plainIcon());
         scheduleCoolBarRefresh();
+    });
+    connect(window, &frmBrowser::IconChanged, this, [this, plainIcon](frmBrowser* w, const QIcon& icon) {
+        const QIcon& shown = icon.isNull() ? plainIcon() : icon;
+        m_tabs->SetIcon(w->Key(), shown);
+        w->setWindowIcon(shown);
+        // Kept with the history, for the lists that show the site's pages.
+        if (!icon.isNull() && !(m_brwFlags & navNoHistory) && !m_shutDown)
+            History()->recordIcon(w->brwWebBrowser()->LocationURL(), icon.pixmap(QSize(16, 16)).toImage());
     });
     connect(window, &frmBrowser::TabChanged, this, [this](frmBrowser* w, const QString& caption, const QString& tip) {
         m_tabs->SetButton(w->Key(), caption, tip);
@@ -543,6 +566,34 @@ void frmMain::watchWindow(frmBrowser* window)
     connect(window, &frmBrowser::Closed, this, &frmMain::scheduleSessionSave);
     connect(page, &WebBrowser::NavigateComplete2, this, &frmMain::scheduleSessionSave);
     connect(page, &WebBrowser::ZoomChange, this, &frmMain::scheduleSessionSave);
+    // The zoom the user chooses is the site's: kept for its host, given to the
+    // site's pages open in the other windows and to every page of it that loads
+    // later. A page keeps its zoom while it stays on one host (the user may have
+    // zoomed it since, a restored window its session's zoom); a page arriving on
+    // another host gets that host's zoom, or the normal one.
+    connect(page, &WebBrowser::ZoomChange, this, [this, page](double factor) {
+        const QString host = zoomHost(page);
+        page->setProperty(kZoomHost, host);
+        if (host.isEmpty())
+            return;
+        m_siteZoom->setZoom(host, factor);
+        for (frmBrowser* other : BrowserWindows()) {
+            WebBrowser* view = other->brwWebBrowser();
+            if (view != page && zoomHost(view) == host) {
+                view->setZoomFactor(factor);
+                view->setProperty(kZoomHost, host);
+            }
+        }
+    });
+    connect(page, &WebBrowser::NavigateComplete2, this, [this, page] {
+        const QString host = zoomHost(page);
+        const QVariant last = page->property(kZoomHost);
+        if (last.isValid() && last.toString() == host)
+            return;
+        page->setProperty(kZoomHost, host);
+        const double kept = host.isEmpty() ? 0 : m_siteZoom->zoom(host);
+        page->setZoomFactor(kept > 0 ? kept : 1.0);
+    });
 }
 
 void frmMain::followWindow(frmBrowser* window, const QString& location)
@@ -1504,6 +1555,9 @@ void frmMain::restoreWindows(const QList<SessionWindow>& windows)
         if (!w)
             continue;
         w->brwWebBrowser()->setZoomFactor(qBound(0.25, s.zoom, 5.0));
+        // The window's own zoom stands for its page's site, over what the site
+        // keeps: the window comes back as the user left it.
+        w->brwWebBrowser()->setProperty(kZoomHost, QUrl::fromUserInput(s.address).host().toLower());
         if (s.geometry.isValid() && area.contains(s.geometry)) {
             w->setGeometry(s.geometry);
             w->setProperty(kNormalGeometry, s.geometry);

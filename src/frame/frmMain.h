@@ -27,6 +27,7 @@ class FavoriteSuggestions;
 class HistorySuggestions;
 class UrlListSuggestions;
 class HistoryStore;
+class SiteZoom;
 class frmHistory;
 class brwURL;
 class PageLifecycle;
@@ -272,6 +273,7 @@ private:
     QAction* m_focusAddress = nullptr;
     QIcon m_tabIcon; // the tab strip's buttons
     QHash<const QObject*, double> m_visibleShare; // of each browser window's page
+    std::unique_ptr<SiteZoom> m_siteZoom; // the zoom the user chose for each site
     class LinksToolbar* m_links = nullptr;
     BandHost* m_bandHost = nullptr;
     HistoryStore* m_history = nullptr;

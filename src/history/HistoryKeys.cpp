@@ -1,6 +1,7 @@
 #include "history/HistoryKeys.h"
 
 #include <QSet>
+#include <QUrl>
 #include <cmath>
 
 namespace HistoryKeys {
@@ -29,6 +30,19 @@ QString strippedAddress(const QString& address)
     if (s.startsWith(QLatin1String("www.")))
         s.remove(0, 4);
     return s;
+}
+
+QString iconSite(const QString& address)
+{
+    const QUrl url(address);
+    const QString host = url.host().toLower();
+    if (host.isEmpty())
+        return QString();
+    // A port written out that is the scheme's own is the same site as without it.
+    const int port = url.port();
+    const bool own = (port == 80 && url.scheme() == QLatin1String("http"))
+                     || (port == 443 && url.scheme() == QLatin1String("https"));
+    return port < 0 || own ? host : host + QLatin1Char(':') + QString::number(port);
 }
 
 QStringList words(const QString& text)

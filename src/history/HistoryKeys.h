@@ -24,6 +24,11 @@ QString upperBound(const QString& prefix);
 // scripts typed as addresses and inline documents are not.
 bool isRecorded(const QString& address);
 
+// The site a page's icon is kept for: the host with its port, lower case
+// ("example.org", "127.0.0.1:8080"); empty for an address without a host (a local
+// file), whose pages have no icon of their own.
+QString iconSite(const QString& address);
+
 // A visit's day as the user's calendar shows it, as a number yyyymmdd.
 int dayNumber(const QDateTime& when);
 QDate dayDate(int day);

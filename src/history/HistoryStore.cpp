@@ -7,6 +7,7 @@
 #include "dialogs/MessageBox.h"
 
 #include <QAtomicInt>
+#include <QBuffer>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -166,8 +167,38 @@ void HistoryStore::recordTitle(const QString& address, const QString& title)
     m_writer->post(std::move(op));
 }
 
+void HistoryStore::recordIcon(const QString& address, const QImage& icon)
+{
+    const QString site = HistoryKeys::iconSite(address);
+    if (!HistoryKeys::isRecorded(address) || site.isEmpty() || icon.isNull())
+        return;
+    const QImage kept = icon.width() > kIconSize || icon.height() > kIconSize
+                            ? icon.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            : icon;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!kept.save(&buffer, "PNG"))
+        return;
+    if (m_recordedIcons.value(site) == png)
+        return;
+    // One entry a site: a run that visits very many sites starts the list again.
+    if (m_recordedIcons.size() >= 1000)
+        m_recordedIcons.clear();
+    m_recordedIcons.insert(site, png);
+    HistoryOp op;
+    op.kind = HistoryOp::Icon;
+    op.address = site;
+    op.data = png;
+    op.time = QDateTime::currentMSecsSinceEpoch();
+    m_writer->post(std::move(op));
+}
+
 void HistoryStore::removePage(const QString& address)
 {
+    // The icons of the sites that lose their last page go too: a visit after this
+    // must write its icon again.
+    m_recordedIcons.clear();
     HistoryOp op;
     op.kind = HistoryOp::RemovePage;
     op.address = address;
@@ -177,6 +208,9 @@ void HistoryStore::removePage(const QString& address)
 
 void HistoryStore::removeDay(const QDate& day)
 {
+    // The icons of the sites that lose their last page go too: a visit after this
+    // must write its icon again.
+    m_recordedIcons.clear();
     HistoryOp op;
     op.kind = HistoryOp::RemoveDay;
     op.day = day.year() * 10000 + day.month() * 100 + day.day();
@@ -186,6 +220,7 @@ void HistoryStore::removeDay(const QDate& day)
 
 void HistoryStore::clear()
 {
+    m_recordedIcons.clear();
     HistoryOp op;
     op.kind = HistoryOp::Clear;
     m_writer->post(std::move(op));
@@ -346,6 +381,20 @@ std::optional<HistoryEntry> HistoryStore::page(const QString& address) const
     if (q.exec() && q.next())
         out = HistoryEntry{q.value(0).toString(), q.value(1).toString(), fromMsecs(q.value(2).toLongLong()),
                            q.value(3).toInt()};
+    q.finish();
+    return out;
+}
+
+QImage HistoryStore::icon(const QString& address) const
+{
+    const QString site = HistoryKeys::iconSite(address);
+    if (m_state == State::Failed || site.isEmpty())
+        return QImage();
+    QSqlQuery& q = query(QStringLiteral("SELECT png FROM icons WHERE site = ?"));
+    q.addBindValue(site);
+    QImage out;
+    if (q.exec() && q.next())
+        out.loadFromData(q.value(0).toByteArray(), "PNG");
     q.finish();
     return out;
 }

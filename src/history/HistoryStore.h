@@ -17,7 +17,9 @@
 #include "history/HistoryTypes.h"
 
 #include <QDate>
+#include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -61,8 +63,14 @@ public:
     // The title of a page already in the history (a page loaded shows its title
     // after the visit has been recorded).
     void recordTitle(const QString& address, const QString& title);
+    // The icon a page gave itself, kept for its site (HistoryKeys::iconSite): the
+    // lists that show pages show it for every page of the site. Large icons are
+    // kept at kIconSize; a null image is ignored (a page without an icon leaves its
+    // site's icon as it was).
+    void recordIcon(const QString& address, const QImage& icon);
+    static constexpr int kIconSize = 32;
 
-    // --- deleting (written before they return)
+    // --- deleting (written before they return); a site's icon goes with its last page
     void removePage(const QString& address);
     void removeDay(const QDate& day);
     void clear();
@@ -82,6 +90,9 @@ public:
     QList<HistoryEntry> pagesOfDay(const QDate& day, const QString& filter = QString()) const;
     // One page over the whole history.
     std::optional<HistoryEntry> page(const QString& address) const;
+    // The icon kept for the site of address (written ones only: see flush), or a
+    // null image.
+    QImage icon(const QString& address) const;
     int pageCount() const;
     int visitCount() const;
 
@@ -101,4 +112,7 @@ private:
     QThread* m_thread = nullptr;
     HistoryWriter* m_writer = nullptr;
     mutable QHash<QString, std::shared_ptr<QSqlQuery>> m_queries;
+    // The icons recorded this run, by site: every load of a page gives its icon
+    // again, and the same image need not be written again.
+    QHash<QString, QByteArray> m_recordedIcons;
 };

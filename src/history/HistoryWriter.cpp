@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -52,14 +53,18 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS words(word TEXT NOT NULL, page_id INTEGER NOT NULL,"
     " PRIMARY KEY(word, page_id)) WITHOUT ROWID",
     "CREATE INDEX IF NOT EXISTS words_page ON words(page_id, word)",
+    // The icon each site gave its pages, for the lists that show pages.
+    "CREATE TABLE IF NOT EXISTS icons(site TEXT PRIMARY KEY, png BLOB NOT NULL, updated INTEGER NOT NULL)",
 };
-constexpr int kSchemaVersion = 1;
+// 2: the icons table (a file of version 1 gets it when opened).
+constexpr int kSchemaVersion = 2;
 
 } // namespace
 
 struct HistoryWriter::Statements {
     explicit Statements(const QSqlDatabase& db)
         : findPage(db), addPage(db), countVisit(db), addVisit(db), pageTitle(db), setTitle(db), dropWords(db), addWord(db)
+        , setIcon(db)
     {
         findPage.prepare(QStringLiteral("SELECT id, score, title FROM pages WHERE address = ?"));
         addPage.prepare(QStringLiteral("INSERT INTO pages(address, stripped, score) VALUES(?, ?, ?)"));
@@ -70,8 +75,9 @@ struct HistoryWriter::Statements {
         setTitle.prepare(QStringLiteral("UPDATE pages SET title = ? WHERE id = ?"));
         dropWords.prepare(QStringLiteral("DELETE FROM words WHERE page_id = ?"));
         addWord.prepare(QStringLiteral("INSERT OR IGNORE INTO words(word, page_id) VALUES(?, ?)"));
+        setIcon.prepare(QStringLiteral("INSERT OR REPLACE INTO icons(site, png, updated) VALUES(?, ?, ?)"));
     }
-    QSqlQuery findPage, addPage, countVisit, addVisit, pageTitle, setTitle, dropWords, addWord;
+    QSqlQuery findPage, addPage, countVisit, addVisit, pageTitle, setTitle, dropWords, addWord, setIcon;
 };
 
 HistoryWriter::HistoryWriter(const QString& connectionName)
@@ -134,7 +140,7 @@ int HistoryWriter::tryOpen(const QString& path)
     }
     // A schema without the tables (a file of another program that happens to be
     // a database) is damaged as far as the history goes.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM pages, visits, words WHERE 0"))) {
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM pages, visits, words, icons WHERE 0"))) {
         rollback();
         return kCorrupt;
     }
@@ -353,8 +359,14 @@ bool HistoryWriter::apply(const HistoryOp& op)
         return q.exec() && rescore(pages);
     }
     case HistoryOp::Clear:
+        // The icons go too: they tell which sites were visited.
         return exec(QStringLiteral("DELETE FROM visits")) && exec(QStringLiteral("DELETE FROM words"))
-               && exec(QStringLiteral("DELETE FROM pages"));
+               && exec(QStringLiteral("DELETE FROM pages")) && exec(QStringLiteral("DELETE FROM icons"));
+    case HistoryOp::Icon:
+        s.setIcon.addBindValue(op.address);
+        s.setIcon.addBindValue(op.data);
+        s.setIcon.addBindValue(op.time);
+        return s.setIcon.exec();
     }
     return false;
 }
@@ -416,16 +428,55 @@ bool HistoryWriter::rescore(const std::vector<qint64>& pages)
 bool HistoryWriter::removePages(const std::vector<qint64>& pages)
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    QSqlQuery visits(db), words(db), page(db);
+    QSqlQuery visits(db), words(db), page(db), address(db);
     visits.prepare(QStringLiteral("DELETE FROM visits WHERE page_id = ?"));
     words.prepare(QStringLiteral("DELETE FROM words WHERE page_id = ?"));
     page.prepare(QStringLiteral("DELETE FROM pages WHERE id = ?"));
+    address.prepare(QStringLiteral("SELECT address FROM pages WHERE id = ?"));
+    QSet<QString> sites;
     for (qint64 id : pages) {
+        address.addBindValue(id);
+        if (!address.exec())
+            return false;
+        if (address.next())
+            sites.insert(HistoryKeys::iconSite(address.value(0).toString()));
+        address.finish();
         for (QSqlQuery* q : {&visits, &words, &page}) {
             q->addBindValue(id);
             if (!q->exec())
                 return false;
         }
+    }
+    sites.remove(QString());
+    return sites.isEmpty() || dropUnusedIcons(sites);
+}
+
+bool HistoryWriter::dropUnusedIcons(const QSet<QString>& sites)
+{
+    // A site's icon tells that the site was visited: it goes with the site's last
+    // page. The site's pages are found through the prefix index (the stripped
+    // address begins with the host, less "www."), then compared site to site.
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlQuery candidates(db), drop(db);
+    candidates.prepare(QStringLiteral("SELECT address FROM pages WHERE stripped >= ? AND stripped < ?"));
+    drop.prepare(QStringLiteral("DELETE FROM icons WHERE site = ?"));
+    for (const QString& site : sites) {
+        QString host = site;
+        if (host.startsWith(QLatin1String("www.")))
+            host.remove(0, 4);
+        candidates.addBindValue(host);
+        candidates.addBindValue(HistoryKeys::upperBound(host));
+        if (!candidates.exec())
+            return false;
+        bool used = false;
+        while (!used && candidates.next())
+            used = HistoryKeys::iconSite(candidates.value(0).toString()) == site;
+        candidates.finish();
+        if (used)
+            continue;
+        drop.addBindValue(site);
+        if (!drop.exec())
+            return false;
     }
     return true;
 }

@@ -10,8 +10,10 @@
 // The file is kept in WAL journal mode with synchronous=NORMAL: a kill at any
 // moment loses at most the last batches, never the file.
 
+#include <QByteArray>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -20,10 +22,11 @@
 class QTimer;
 
 struct HistoryOp {
-    enum Kind { Visit, Title, RemovePage, RemoveDay, Clear };
+    enum Kind { Visit, Title, RemovePage, RemoveDay, Clear, Icon };
     Kind kind = Visit;
-    QString address;
+    QString address; // Icon: the site (HistoryKeys::iconSite)
     QString title;
+    QByteArray data; // Icon: the image as PNG
     qint64 time = 0; // milliseconds since the epoch
     int day = 0;     // yyyymmdd, the user's calendar at that time
 };
@@ -72,6 +75,8 @@ private:
     bool setTitle(qint64 page, const QString& title);
     bool rescore(const std::vector<qint64>& pages);
     bool removePages(const std::vector<qint64>& pages);
+    // Deletes the icons of those sites no page is left of.
+    bool dropUnusedIcons(const QSet<QString>& sites);
 
     QString m_name;
     bool m_open = false;

@@ -1,11 +1,16 @@
 #include "history/frmHistory.h"
 
+#include "history/HistoryKeys.h"
 #include "history/HistoryStore.h"
 #include "core/modSpecialFunctions.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -152,9 +157,21 @@ void frmHistory::fillDay(QTreeWidgetItem* day)
     day->setData(0, kFilledRole, true);
     const QLocale locale;
     QList<QTreeWidgetItem*> pages;
+    // A day holds many pages of few sites: each site's icon is read once.
+    QHash<QString, QIcon> icons;
     for (const HistoryEntry& e : m_store->pagesOfDay(day->data(0, kDayRole).toDate(), m_applied)) {
         auto* item = new QTreeWidgetItem({e.title.isEmpty() ? e.address : e.title, e.address,
                                           locale.toString(e.lastVisit.time(), QLocale::ShortFormat)});
+        const QString site = HistoryKeys::iconSite(e.address);
+        if (!site.isEmpty()) {
+            auto icon = icons.find(site);
+            if (icon == icons.end()) {
+                const QImage image = m_store->icon(e.address);
+                icon = icons.insert(site, image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+            }
+            if (!icon->isNull())
+                item->setIcon(0, *icon);
+        }
         item->setData(0, kAddressRole, e.address);
         item->setToolTip(0, e.address);
         pages << item;

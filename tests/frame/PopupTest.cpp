@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -91,6 +92,98 @@ TEST_F(PopupTest, KillPopupsNeverCreatesAWindow)
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_EQ(frame->Tabs()->Count(), 1);
     EXPECT_EQ(server.requestCount("/popup"), 0);
+}
+
+// However a popup is stopped, the window whose page asked for it says so on its
+// status bar, with the address, and opens it once when the notice is clicked.
+TEST_F(PopupTest, AStoppedPopupIsNamedOnTheStatusBarAndOpensOnceOnAClick)
+{
+    // The page tells what each window.open gave it.
+    server.serveHtml("/asker", "<title>Asker</title><a id=l target=_blank href='/later'>later</a><script>"
+                               "var n = 0; function ask(path) { var w = window.open(path);"
+                               "  document.title = 'Asked ' + (++n) + (w ? ' opened' : ' refused'); }"
+                               "ask('/popup');</script>");
+    struct Case {
+        const char* how;
+        bool killPopups;
+        QByteArray patterns;
+    } cases[] = {
+        {"Kill Popups", true, ""},
+        {"the pop-up list", false, "*\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        usePatterns(c.patterns);
+        if (frame->KillPopups() != c.killPopups)
+            frame->menu().mnuToolsKillPopUps->trigger();
+        ASSERT_EQ(frame->KillPopups(), c.killPopups);
+        ASSERT_TRUE(frame->SmartPopupKiller());
+        const int popupLoads = server.requestCount("/popup");
+        const int laterLoads = server.requestCount("/later");
+
+        frame->NewBrowserWindow(server.url("/asker"), 2);
+        frmBrowser* asker = frame->BrowserWindows().value(0);
+        ASSERT_TRUE(asker);
+        QToolButton* notice = asker->PopupBlockedPanel();
+        // Kill Popups refuses at once; the list closes the popup's window before its page loads.
+        ASSERT_TRUE(waitFor([&] { return asker->BlockedPopupAddress() == server.url("/popup"); }));
+        EXPECT_TRUE(notice->isVisibleTo(asker));
+        EXPECT_TRUE(notice->text().contains(server.url("/popup"))) << notice->text().toStdString();
+        ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 1; }));
+        EXPECT_EQ(server.requestCount("/popup"), popupLoads);
+
+        // A click on a link to a new window is stopped and named the same way.
+        asker->brwWebBrowser()->page()->runJavaScript("document.getElementById('l').click()");
+        ASSERT_TRUE(waitFor([&] { return asker->BlockedPopupAddress() == server.url("/later"); }));
+        EXPECT_TRUE(notice->text().contains(server.url("/later")));
+        ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 1; }));
+        EXPECT_EQ(server.requestCount("/later"), laterLoads);
+
+        // The click opens exactly that address, once, in a window of its own.
+        QTest::mouseClick(notice, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
+        frmBrowser* opened = frame->BrowserWindows().value(1);
+        ASSERT_TRUE(waitForTitle(opened, "Later"));
+        EXPECT_EQ(opened->brwWebBrowser()->LocationURL(), server.url("/later"));
+        EXPECT_EQ(server.requestCount("/later"), laterLoads + 1);
+        EXPECT_FALSE(notice->isVisibleTo(asker));
+        EXPECT_TRUE(asker->BlockedPopupAddress().isEmpty());
+
+        // The page's next popup is stopped again.
+        asker->brwWebBrowser()->page()->runJavaScript("ask('/popup')");
+        ASSERT_TRUE(waitFor([&] { return asker->BlockedPopupAddress() == server.url("/popup"); }));
+        ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
+        EXPECT_TRUE(notice->isVisibleTo(asker));
+        EXPECT_EQ(server.requestCount("/popup"), popupLoads);
+        EXPECT_EQ(server.requestCount("/later"), laterLoads + 1);
+
+        // A script address or a blank page is named but not offered: opened as the
+        // user's own window it would run what the page put there. (The pop-up list
+        // only ever sees a popup's first navigation, which such a window has not.)
+        struct NotOffered {
+            const char* asked;
+            const char* named; // the engine names a script address as the blocked blank page
+        } notOffered[] = {{"about:blank", "about:blank"}, {"javascript:document.title='ran'", "about:blank#blocked"}};
+        for (const NotOffered& n : notOffered) {
+            if (!c.killPopups)
+                break;
+            asker->brwWebBrowser()->page()->runJavaScript(QStringLiteral("ask(\"%1\")").arg(n.asked));
+            ASSERT_TRUE(waitFor([&] { return notice->text().endsWith(QString::fromLatin1(n.named)); }))
+                << n.asked << " / " << notice->text().toStdString();
+            EXPECT_TRUE(asker->BlockedPopupAddress().isEmpty()) << n.asked;
+            EXPECT_FALSE(notice->isEnabled()) << n.asked;
+            QTest::mouseClick(notice, Qt::LeftButton);
+            EXPECT_EQ(frame->BrowserWindows().size(), 2) << n.asked;
+        }
+
+        // A new load of the page takes the old notice away.
+        asker->brwWebBrowser()->Navigate(server.url("/later"));
+        ASSERT_TRUE(waitForTitle(asker, "Later"));
+        EXPECT_FALSE(notice->isVisibleTo(asker));
+
+        frame->CloseAll();
+        ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
+    }
 }
 
 TEST_F(PopupTest, PopupGetsTheSizeThePageAskedFor)

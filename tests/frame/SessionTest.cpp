@@ -238,6 +238,27 @@ TEST_F(SessionTest, NormalExitRestoresTheWindowsWithTheirHistoryOnlyWithTheOptio
     EXPECT_EQ(frame->ActiveBrowser(), window(2));
 }
 
+TEST_F(SessionTest, ARestoredWindowKeepsItsOwnZoomOverItsSites)
+{
+    WriteINI("Settings", "RestoreSession", "1", SettingsFile);
+    runAndExit();
+    ASSERT_FALSE(HasFatalFailure());
+    // The site's zoom changed after the window was left zoomed in (another run).
+    folder.write("AppData/Zoom.txt", "127.0.0.1\t0.7\n");
+    makeFrame();
+    frame->Load(QString());
+    frmBrowser* c = window(1);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(waitForTitle(c, "C"));
+    // The window comes back as the user left it.
+    EXPECT_EQ(c->brwWebBrowser()->zoomFactor(), WebBrowser::kZoomLevels[3]);
+    // A page of the site opened now takes the site's zoom.
+    frame->NewBrowserWindow(server.url("/a"), 0);
+    frmBrowser* a = window(2);
+    ASSERT_TRUE(waitForTitle(a, "A"));
+    EXPECT_EQ(a->brwWebBrowser()->zoomFactor(), 0.7);
+}
+
 TEST_F(SessionTest, ADamagedSessionFileNeverStopsTheStart)
 {
     WriteINI("Settings", "RestoreSession", "1", SettingsFile);

@@ -6,7 +6,9 @@
 #include "history/HistoryStore.h"
 
 #include <QCoreApplication>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -254,6 +256,135 @@ TEST_F(HistoryStoreTest, AFileAnotherProgramHoldsIsLeftToIt)
     EXPECT_EQ(later.state(), HistoryStore::State::Opened);
     EXPECT_TRUE(later.page("https://kept.test/"));
     EXPECT_FALSE(later.page("https://during.test/"));
+}
+
+QImage solid(int size, const QColor& color)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+TEST_F(HistoryStoreTest, IconsAreKeptPerSiteOverAReopenAndGoWithTheHistory)
+{
+    {
+        HistoryStore store(file());
+        store.recordVisit("http://127.0.0.1:8080/a");
+        store.recordIcon("http://127.0.0.1:8080/a", solid(16, Qt::red));
+        store.recordIcon("https://www.example.org/big", solid(256, Qt::blue));
+        // A page without an icon, a local file and an address of the program leave nothing.
+        store.recordIcon("https://www.example.org/plain", QImage());
+        store.recordIcon("file:///tmp/page.html", solid(16, Qt::green));
+        store.recordIcon("about:blank", solid(16, Qt::green));
+        // Written with the batches, not before.
+        EXPECT_TRUE(store.icon("http://127.0.0.1:8080/a").isNull());
+        // (Closing writes what is queued.)
+    }
+    HistoryStore store(file());
+    ASSERT_EQ(store.state(), HistoryStore::State::Opened);
+    struct Case {
+        const char* address;
+        QColor color; // invalid: no icon
+        int size;
+    } cases[] = {
+        {"http://127.0.0.1:8080/a", Qt::red, 16},
+        {"http://127.0.0.1:8080/other/page?q=1", Qt::red, 16}, // the same site
+        {"http://127.0.0.1:9090/a", QColor(), 0},             // another port, another site
+        {"http://localhost:8080/a", QColor(), 0},             // another host
+        {"https://www.example.org:443/", Qt::blue, HistoryStore::kIconSize}, // kept small
+        {"HTTPS://WWW.EXAMPLE.ORG/plain", Qt::blue, HistoryStore::kIconSize},
+        {"file:///tmp/page.html", QColor(), 0},
+        {"about:blank", QColor(), 0},
+    };
+    for (const Case& c : cases) {
+        const QImage icon = store.icon(c.address);
+        EXPECT_EQ(icon.isNull(), !c.color.isValid()) << c.address;
+        if (!icon.isNull() && c.color.isValid()) {
+            EXPECT_EQ(icon.size(), QSize(c.size, c.size)) << c.address;
+            EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), c.color) << c.address;
+        }
+    }
+
+    // A new icon of the site takes the old one's place.
+    store.recordIcon("http://127.0.0.1:8080/b", solid(16, Qt::yellow));
+    store.flush();
+    EXPECT_EQ(store.icon("http://127.0.0.1:8080/a").pixelColor(8, 8), QColor(Qt::yellow));
+
+    // Deleting the history deletes the icons: they tell which sites were visited.
+    store.clear();
+    EXPECT_TRUE(store.icon("http://127.0.0.1:8080/a").isNull());
+    EXPECT_TRUE(store.icon("https://www.example.org/").isNull());
+    // And an icon recorded again after that is written again.
+    store.recordIcon("http://127.0.0.1:8080/a", solid(16, Qt::yellow));
+    store.flush();
+    EXPECT_FALSE(store.icon("http://127.0.0.1:8080/a").isNull());
+}
+
+TEST_F(HistoryStoreTest, ASiteIconGoesWithTheLastPageOfItsSite)
+{
+    HistoryStore store(file());
+    const QDateTime yesterday = now.addDays(-1);
+    store.recordVisit("https://www.one.test/a", now);
+    store.recordVisit("https://www.one.test/b", now);
+    store.recordVisit("http://two.test:808/", yesterday);
+    store.recordVisit("http://two.test:8081/", now); // another site, with an address that begins alike
+    store.recordVisit("https://three.test/", yesterday);
+    store.recordVisit("https://three.test/", now);
+    for (const char* address : {"https://www.one.test/a", "http://two.test:808/", "http://two.test:8081/",
+                                "https://three.test/"})
+        store.recordIcon(address, solid(16, Qt::red));
+    store.flush();
+    const auto hasIcon = [&](const char* address) { return !store.icon(address).isNull(); };
+
+    store.removePage("https://www.one.test/a"); // the site has another page
+    EXPECT_TRUE(hasIcon("https://www.one.test/"));
+    store.removePage("https://www.one.test/b"); // its last
+    EXPECT_FALSE(hasIcon("https://www.one.test/"));
+    // Visited again in the same run: its icon is kept again.
+    store.recordVisit("https://www.one.test/c", now);
+    store.recordIcon("https://www.one.test/c", solid(16, Qt::red));
+    store.flush();
+    EXPECT_TRUE(hasIcon("https://www.one.test/"));
+    store.removePage("https://www.one.test/c");
+
+    // Yesterday's visits: the last page of two.test:808 goes, three.test keeps
+    // today's visit, and the site whose address begins alike is another site.
+    store.removeDay(yesterday.date());
+    EXPECT_FALSE(hasIcon("http://two.test:808/"));
+    EXPECT_TRUE(hasIcon("http://two.test:8081/"));
+    EXPECT_TRUE(hasIcon("https://three.test/"));
+}
+
+TEST_F(HistoryStoreTest, AHistoryOfTheEarlierFormatKeepsItsPagesAndGainsIcons)
+{
+    {
+        // The file as the history wrote it before it kept icons.
+        QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "earlier-format");
+        old.setDatabaseName(file());
+        ASSERT_TRUE(old.open());
+        QSqlQuery q(old);
+        for (const char* sql :
+             {"CREATE TABLE pages(id INTEGER PRIMARY KEY, address TEXT NOT NULL UNIQUE, stripped TEXT NOT NULL,"
+              " title TEXT NOT NULL DEFAULT '', visit_count INTEGER NOT NULL DEFAULT 0,"
+              " last_visit INTEGER NOT NULL DEFAULT 0, score REAL NOT NULL)",
+              "CREATE TABLE visits(id INTEGER PRIMARY KEY, page_id INTEGER NOT NULL, time INTEGER NOT NULL,"
+              " day INTEGER NOT NULL)",
+              "CREATE TABLE words(word TEXT NOT NULL, page_id INTEGER NOT NULL, PRIMARY KEY(word, page_id)) WITHOUT ROWID",
+              "INSERT INTO pages(address, stripped, title, visit_count, last_visit, score)"
+              " VALUES('https://kept.test/', 'kept.test/', 'Kept', 1, 0, 0)",
+              "PRAGMA user_version=1"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        q.finish();
+        old.close();
+    }
+    QSqlDatabase::removeDatabase("earlier-format");
+    HistoryStore store(file());
+    EXPECT_EQ(store.state(), HistoryStore::State::Opened);
+    ASSERT_TRUE(store.page("https://kept.test/"));
+    EXPECT_EQ(store.page("https://kept.test/")->title, "Kept");
+    store.recordIcon("https://kept.test/", solid(16, Qt::red));
+    store.flush();
+    EXPECT_EQ(store.icon("https://kept.test/").pixelColor(8, 8), QColor(Qt::red));
 }
 
 // The child of the next test: records visits in batches and says how many were
