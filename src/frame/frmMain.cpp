@@ -519,12 +519,16 @@ void frmMain::watchWindow(frmBrowser* window)
         w->setWindowIcon(plainIcon());
         scheduleCoolBarRefresh();
     });
-    connect(window, &frmBrowser::IconChanged, this, [this, plainIcon](frmBrowser* w, const QIcon& icon) {
+    // The pages of a private window are shown, never kept: not in the address
+    // bar's list, the history (nor its icons), the session, the closed windows or
+    // the sites' zoom.
+    const bool keep = !window->IsPrivate();
+    connect(window, &frmBrowser::IconChanged, this, [this, plainIcon, keep](frmBrowser* w, const QIcon& icon) {
         const QIcon& shown = icon.isNull() ? plainIcon() : icon;
         m_tabs->SetIcon(w->Key(), shown);
         w->setWindowIcon(shown);
         // Kept with the history, for the lists that show the site's pages.
-        if (!icon.isNull() && !(m_brwFlags & navNoHistory) && !m_shutDown)
+        if (keep && !icon.isNull() && !(m_brwFlags & navNoHistory) && !m_shutDown)
             History()->recordIcon(w->brwWebBrowser()->LocationURL(), icon.pixmap(QSize(16, 16)).toImage());
     });
     connect(window, &frmBrowser::TabChanged, this, [this](frmBrowser* w, const QString& caption, const QString& tip) {
@@ -536,9 +540,6 @@ void frmMain::watchWindow(frmBrowser* window)
     });
     connect(window, &frmBrowser::Focused, this, &frmMain::followWindow);
     connect(window, &frmBrowser::AddressShown, m_address, &brwURL::SetText);
-    // The pages of a private window are shown, never kept: not in the address
-    // bar's list, the history, the session or the closed windows.
-    const bool keep = !window->IsPrivate();
     // Queued: the visit is reported from inside the engine's own handling of the
     // page, and adding it lets pending events run (the list is scanned for the
     // same address in slices). A window command among those events (Close All,
@@ -571,10 +572,11 @@ void frmMain::watchWindow(frmBrowser* window)
     // later. A page keeps its zoom while it stays on one host (the user may have
     // zoomed it since, a restored window its session's zoom); a page arriving on
     // another host gets that host's zoom, or the normal one.
-    connect(page, &WebBrowser::ZoomChange, this, [this, page](double factor) {
+    // A private window takes the sites' zoom but keeps its own changes to itself.
+    connect(page, &WebBrowser::ZoomChange, this, [this, page, keep](double factor) {
         const QString host = zoomHost(page);
         page->setProperty(kZoomHost, host);
-        if (host.isEmpty())
+        if (host.isEmpty() || !keep)
             return;
         m_siteZoom->setZoom(host, factor);
         for (frmBrowser* other : BrowserWindows()) {
@@ -1198,10 +1200,15 @@ void frmMain::placeNewWindow(QMdiSubWindow* window)
 {
     // The next place of the cascade, counting the windows that show; Qt's own
     // placement puts a window wherever it overlaps least, a new place each time.
+    // The window keeps its own size (a popup's designed or asked-for size), cut to
+    // what the area holds from there.
     int before = 0;
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         before += w != window && !w->isMinimized();
-    window->setGeometry(cascadeLayout().rect(before, before + 1));
+    const CascadeLayout layout = cascadeLayout();
+    const QPoint place = layout.rect(before, before + 1).topLeft();
+    const QSize room = layout.area - QSize(place.x(), place.y());
+    window->setGeometry(QRect(place, window->size().boundedTo(room.expandedTo(QSize(1, 1)))));
 }
 
 void frmMain::cascadeWindows()

@@ -14,6 +14,7 @@
 #include "core/modSpecialFunctions.h"
 #include "engine/InternetSettings.h"
 #include "frame/SessionFile.h"
+#include "frame/SiteZoom.h"
 #include "history/HistoryStore.h"
 #include "options/frmInternetOptions.h"
 
@@ -98,6 +99,14 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
     EXPECT_TRUE(copy->IsPrivate());
     EXPECT_EQ(profileOf(copy), privateProfile);
     ASSERT_TRUE(waitForTitle(copy, "Private - Cookie Setter Page"));
+
+    // Zoomed, a private window keeps the zoom to itself: the site's zoom is not
+    // written, and the normal window of the same site stays as it was.
+    frame->MdiArea()->setActiveSubWindow(priv);
+    frame->menu().mnuViewZoomIn->trigger();
+    EXPECT_GT(priv->brwWebBrowser()->zoomFactor(), 1.0);
+    EXPECT_EQ(SiteZoom(SiteZoomPath()).zoom(QStringLiteral("127.0.0.1")), 0.0);
+    EXPECT_EQ(normal->brwWebBrowser()->zoomFactor(), 1.0);
 
     // The normal window never sees the cookie, nor does its profile take it.
     normal->brwWebBrowser()->Navigate(server.url("/check-normal"));
