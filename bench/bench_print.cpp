@@ -15,12 +15,12 @@
 #include "core/Settings.h"
 #include "dialogs/MessageBox.h"
 #include "engine/BrowserProfile.h"
-#include "engine/EngineDrawing.h"
 #include "engine/EngineCommands.h"
 #include "engine/WebBrowser.h"
-#include "pageservices/ScriptDialogs.h"
 #include "pagecommands/BrowserCommands.h"
 #include "pagecommands/PageCommands.h"
+
+#include "support/EngineBenchmark.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,17 +223,10 @@ double previewMs(WebBrowser* browser, bool throughCommand)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    PrepareEngine();
     qputenv("QT_LOGGING_RULES", "js=false;qt.webenginecontext.info=false");
-    ScriptDialogs::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    EngineDrawing::choose();
+    ChooseEngineDrawing();
     BrowserProfile::setOffTheRecord(true);
     MessageBox::setResponder([](const MessageBox::Request& r) {
         std::fprintf(stderr, "message box: %s\n", qPrintable(r.text));

@@ -16,13 +16,13 @@
 #include "browser/frmBrowser.h"
 #include "dialogs/MessageBox.h"
 #include "engine/BrowserProfile.h"
-#include "engine/EngineDrawing.h"
 #include "engine/PageLoadQueue.h"
 #include "engine/WebBrowser.h"
 #include "frame/SessionFile.h"
 #include "frame/frmMain.h"
-#include "pageservices/ScriptDialogs.h"
 #include "profiles/ProfileFile.h"
+
+#include "support/EngineBenchmark.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -139,17 +139,10 @@ int main(int argc, char** argv)
 {
     // Each round's line shows as it ends, also into a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    PrepareEngine();
     qputenv("QT_LOGGING_RULES", "js=false;qt.webenginecontext.info=false");
-    ScriptDialogs::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    EngineDrawing::choose();
+    ChooseEngineDrawing();
     BrowserProfile::setOffTheRecord(true);
     MessageBox::setResponder([](const MessageBox::Request& r) {
         std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(r.text));

@@ -16,12 +16,12 @@
 //   shared machine), its ratio to the size before (2.0 is linear) and per MB. With --engine the page is loaded into the web engine first and
 //   the time runs from asking the engine for its source to the viewer shown.
 
-#include "engine/EngineDrawing.h"
 #include "engine/WebBrowser.h"
-#include "pageservices/ScriptDialogs.h"
 #include "sourceview/HtmlColorizer.h"
 #include "sourceview/frmSource.h"
 #include "sourceview/txtHTML.h"
+
+#include "support/EngineBenchmark.h"
 
 #include <QApplication>
 #include <QDir>
@@ -524,18 +524,10 @@ BENCHMARK(BM_PlainPatterns)->Apply(pageArgs)->Iterations(1)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The engine as the program starts it (for --engine): its renderer cannot use
-    // its sandbox as root, and no graphics card is assumed.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
-    ScriptDialogs::registerScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine as the program starts it (for --engine).
+    PrepareEngine();
     QApplication app(argc, argv);
-    EngineDrawing::choose();
+    ChooseEngineDrawing();
     bool table = false, engine = false;
     QList<int> sizes = {1, 2, 4, 8};
     for (int i = 1; i < argc; ++i) {

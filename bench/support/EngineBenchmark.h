@@ -1,0 +1,32 @@
+#pragma once
+// The start of a benchmark program that shows pages: the engine as the program
+// starts it (its schemes registered, no graphics card assumed, its renderer
+// without the sandbox it cannot use as root), a QApplication on the offscreen
+// platform unless QT_QPA_PLATFORM names another, and the engine's way of drawing
+// chosen. Call PrepareEngine before the QApplication exists, ChooseEngineDrawing
+// after.
+
+#include "engine/EngineDrawing.h"
+#include "pageservices/ScriptDialogs.h"
+
+#include <QCoreApplication>
+#include <QByteArray>
+
+#include <unistd.h>
+
+inline void PrepareEngine()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --no-first-run");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    ScriptDialogs::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+inline void ChooseEngineDrawing()
+{
+    EngineDrawing::choose();
+}
