@@ -1,6 +1,8 @@
 #include "dialogs/WindowPlacement.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -50,4 +52,44 @@ bool WhollyOnScreen(const QWidget* window)
         if (screen->availableGeometry().contains(g))
             return true;
     return false;
+}
+
+namespace {
+class OnScreenFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || !dialog->screen())
+            return false;
+        const QRect screen = dialog->screen()->availableGeometry();
+        const QRect frame = dialog->frameGeometry();
+        if (frame.width() > screen.width() || frame.height() > screen.height() || screen.contains(frame))
+            return false;
+        QRect placed = frame;
+        if (placed.right() > screen.right())
+            placed.moveRight(screen.right());
+        if (placed.bottom() > screen.bottom())
+            placed.moveBottom(screen.bottom());
+        if (placed.left() < screen.left())
+            placed.moveLeft(screen.left());
+        if (placed.top() < screen.top())
+            placed.moveTop(screen.top());
+        dialog->move(placed.topLeft());
+        return false;
+    }
+};
+} // namespace
+
+void KeepDialogsOnScreen()
+{
+    static OnScreenFilter* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new OnScreenFilter(qApp);
+    qApp->installEventFilter(filter);
 }

@@ -17,3 +17,9 @@ void PlaceOver(QWidget* window, const QWidget* anchor = nullptr);
 
 // Whether the window lies wholly on one of the screens.
 bool WhollyOnScreen(const QWidget* window);
+
+// From now on every dialog that shows and that its screen can hold lies wholly on
+// that screen: Qt centres a dialog over its parent before it knows the dialog's
+// final size (a file dialog grows as it fills its lists), so a dialog over a frame
+// near the screen's edge could stick out. Once per program; later calls do nothing.
+void KeepDialogsOnScreen();

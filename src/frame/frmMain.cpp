@@ -18,6 +18,7 @@
 #include "core/modINI.h"
 #include "controls/CommonDialog.h"
 #include "dialogs/StartSound.h"
+#include "dialogs/WindowPlacement.h"
 #include "dialogs/frmSplash.h"
 #include "frame/AddressSuggestions.h"
 #include "frame/CascadeLayout.h"
@@ -111,6 +112,7 @@ frmMain::frmMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowIcon(ProgramIcon());
     QApplication::setWindowIcon(ProgramIcon()); // browser windows and dialogs too
+    KeepDialogsOnScreen();
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_mdi = new QMdiArea;

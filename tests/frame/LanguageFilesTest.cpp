@@ -50,6 +50,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QScreen>
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
@@ -691,10 +692,18 @@ TEST_P(WindowWalkTest, EveryControlIsNamedEveryMenuKeyUniqueEveryTextFits)
         ASSERT_TRUE(QFile::copy(shippedLanguages() + '/' + file, LanguagesFolder() + '/' + file));
     WriteINI("Options", "Language", language, SettingsFile);
 
-    QStringList unnamed, shared, clashes, cramped;
+    QStringList unnamed, shared, clashes, cramped, offScreen;
     int windows = 0;
     openEveryWindow([&](const QString& name, QWidget* window) {
         ++windows;
+        // A window the screen can hold opens wholly on it.
+        if (window->isWindow() && window != frame && window->screen()) {
+            const QRect screen = window->screen()->availableGeometry();
+            const QRect placed = window->frameGeometry();
+            if (placed.width() <= screen.width() && placed.height() <= screen.height() && !screen.contains(placed))
+                offScreen << QStringLiteral("%1 at %2,%3 %4x%5")
+                                 .arg(name).arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height());
+        }
         unnamed << test_support::unnamedControls(name, window);
         shared << test_support::sharedNames(name, window);
         clashes << test_support::accessKeyClashes(name, window);
@@ -708,6 +717,7 @@ TEST_P(WindowWalkTest, EveryControlIsNamedEveryMenuKeyUniqueEveryTextFits)
     EXPECT_TRUE(shared.isEmpty()) << shared.join('\n').toStdString();
     EXPECT_TRUE(clashes.isEmpty()) << clashes.join('\n').toStdString();
     EXPECT_TRUE(cramped.isEmpty()) << cramped.join('\n').toStdString();
+    EXPECT_TRUE(offScreen.isEmpty()) << offScreen.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowWalkTest, ::testing::Values("English", "Deutsch"),
