@@ -127,7 +127,7 @@ run() { # $1 race name, $2 run number, $3 delay, $4... arguments
             status="exit status $rc"
             failures=$((failures + 1))
         elif [ -n "$act_failed" ]; then
-            status="exit status 0 only after SIGTERM"
+            status="exit status 0, but not by the first Exit"
             failures=$((failures + 1))
         else
             status="exit status 0"
