@@ -89,18 +89,6 @@ private:
     QTcpServer m_server;
 };
 
-bool runUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 bool load(QWebEngineView* view, const QUrl& url)
 {
     bool done = false, ok = false;
@@ -109,7 +97,7 @@ bool load(QWebEngineView* view, const QUrl& url)
         ok = success;
     });
     view->load(url);
-    runUntil([&] { return done; }, 60000);
+    RunUntil([&] { return done; }, 60000);
     QObject::disconnect(c);
     return ok;
 }
@@ -163,7 +151,7 @@ Result barePrint(QWebEngineView* view, const QString& file, const QPageLayout& l
     QElapsedTimer t;
     t.start();
     view->printToPdf(file, layout);
-    runUntil([&] { return done; }, 600000);
+    RunUntil([&] { return done; }, 600000);
     Result r{t.nsecsElapsed() / 1e6, QFileInfo(file).size()};
     QObject::disconnect(c);
     return r;

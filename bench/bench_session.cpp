@@ -74,18 +74,6 @@ private:
     QTcpServer m_server;
 };
 
-bool runUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 struct Run {
     double openMs = 0;   // Load returned: every window there
     double loadedMs = 0; // every page loaded
@@ -118,7 +106,7 @@ Run start(const QString& commandLine, int windows)
     t.start();
     frame->Load(commandLine);
     run.openMs = t.nsecsElapsed() / 1e6;
-    if (!runUntil([&] { return loaded.size() >= windows; }, 300000))
+    if (!RunUntil([&] { return loaded.size() >= windows; }, 300000))
         std::fprintf(stderr, "only %d of %d pages loaded\n", int(loaded.size()), windows);
     run.loadedMs = t.nsecsElapsed() / 1e6;
     run.peak = frame->Loads()->peakRunning();
@@ -176,7 +164,7 @@ int main(int argc, char** argv)
             bool done = false;
             QObject::connect(&page, &QWebEnginePage::loadFinished, [&done] { done = true; });
             page.load(QUrl(address));
-            runUntil([&] { return done; }, 30000);
+            RunUntil([&] { return done; }, 30000);
             QObject::disconnect(&page, &QWebEnginePage::loadFinished, nullptr, nullptr);
         }
         QByteArray history;

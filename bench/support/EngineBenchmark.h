@@ -11,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QByteArray>
+#include <QElapsedTimer>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -29,4 +32,17 @@ inline void PrepareEngine()
 inline void ChooseEngineDrawing()
 {
     EngineDrawing::choose();
+}
+
+// Runs the event loop until done() holds; false when timeoutMs passed first.
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }

@@ -7,6 +7,23 @@
 #include <QStyle>
 #include <QWidget>
 
+namespace {
+// The rectangle moved (not resized) into room: right and bottom edges first, so
+// that the top-left wins when it only just fits.
+QRect movedInto(QRect r, const QRect& room)
+{
+    if (r.right() > room.right())
+        r.moveRight(room.right());
+    if (r.bottom() > room.bottom())
+        r.moveBottom(room.bottom());
+    if (r.left() < room.left())
+        r.moveLeft(room.left());
+    if (r.top() < room.top())
+        r.moveTop(room.top());
+    return r;
+}
+} // namespace
+
 QRect PlacedOver(QSize size, const QRect& anchor, const QRect& available, int caption)
 {
     const QRect room = available.adjusted(0, qMax(0, caption), 0, 0);
@@ -14,17 +31,7 @@ QRect PlacedOver(QSize size, const QRect& anchor, const QRect& available, int ca
         return QRect(available.topLeft(), size);
     QRect placed(QPoint(0, 0), size.boundedTo(room.size()));
     placed.moveCenter(anchor.isValid() ? anchor.center() : room.center());
-    // Into the room: right and bottom edges first, so that the top-left wins when
-    // the window only just fits.
-    if (placed.right() > room.right())
-        placed.moveRight(room.right());
-    if (placed.bottom() > room.bottom())
-        placed.moveBottom(room.bottom());
-    if (placed.left() < room.left())
-        placed.moveLeft(room.left());
-    if (placed.top() < room.top())
-        placed.moveTop(room.top());
-    return placed;
+    return movedInto(placed, room);
 }
 
 void PlaceOver(QWidget* window, const QWidget* anchor)
@@ -70,16 +77,7 @@ public:
         const QRect frame = dialog->frameGeometry();
         if (frame.width() > screen.width() || frame.height() > screen.height() || screen.contains(frame))
             return false;
-        QRect placed = frame;
-        if (placed.right() > screen.right())
-            placed.moveRight(screen.right());
-        if (placed.bottom() > screen.bottom())
-            placed.moveBottom(screen.bottom());
-        if (placed.left() < screen.left())
-            placed.moveLeft(screen.left());
-        if (placed.top() < screen.top())
-            placed.moveTop(screen.top());
-        dialog->move(placed.topLeft());
+        dialog->move(movedInto(frame, screen).topLeft());
         return false;
     }
 };
