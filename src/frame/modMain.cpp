@@ -94,8 +94,12 @@ void loadFrame(const QString& commandLine)
         // The engine has started by now and put the termination signals back to
         // their defaults: take them again at once.
         UnixSignals::install([](int) { closeProgram(); });
+        // Not deleted as it closes: EndProgram deletes it, once no handler of its own
+        // is still running. A close that comes while one of its commands lets events
+        // run (File > Exit typed while Close All or a profile's opening goes on) would
+        // otherwise delete the frame, menus and all, under the menu code that is still
+        // activating the command, and that code then writes into the deleted menu.
         auto* frame = new frmMain;
-        frame->setAttribute(Qt::WA_DeleteOnClose);
         // The desktop session ending and the termination signals close the frame
         // without a question; the band layout is still saved.
         UnixSignals::install([](int) { closeProgram(); });

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
@@ -115,8 +116,50 @@ TEST_F(StartupTest, MainAppliesTheLanguageAndASecondMainOnlyReappliesIt)
     closeBox();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].text, "Are you sure you wish to exit Corvane?");
-    EXPECT_TRUE(waitFor([&] { return frame.isNull(); }, 5000)); // the program's frame goes
     EXPECT_TRUE(SettingsFile.isEmpty());
+    // The program's frame goes at the program's end.
+    EXPECT_TRUE(ProgramClosing());
+    EndProgram();
+    EXPECT_TRUE(frame.isNull());
+}
+
+TEST_F(StartupTest, AFrameClosedWhileItsProfileOpensGoesOnlyAtTheProgramsEnd)
+{
+    // File > Exit typed while a profile opens arrives in one of the loops the opening
+    // lets run, as a command typed into a menu would. The frame closes then, but it
+    // stays, with its menus, until EndProgram: deleted from inside such a loop it
+    // would take down the menu whose command is still being activated.
+    WriteINI("Options", "Show-Splash", "0", SettingsFile);
+    WriteINI("Settings", "AskOnExit", "0", SettingsFile);
+    QByteArray profile = "[Profile_URLS]\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        server.serveHtml("/o" + QByteArray::number(i), "<title>O</title>");
+        profile += "URL" + QByteArray::number(i) + "=" + server.url("/o" + QString::number(i)).toUtf8() + "\r\n";
+    }
+    profile += "[URL_Count]\r\nCount=40\r\n";
+    folder.write("Profiles/forty.cvp", profile);
+    QPointer<QAction> exit;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        frmMain* f = frmMain::instance();
+        if (!exit && f && !f->BrowserWindows().isEmpty()) {
+            exit = f->menu().mnuFileExit;
+            exit->trigger();
+        }
+    });
+    typist.start(0);
+    SettingsFile.clear();
+    Main(folder.file("Profiles/forty.cvp"));
+    typist.stop();
+    ASSERT_TRUE(exit); // the Exit came, and its menu is still there
+    frame = frmMain::instance();
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_LT(frame->BrowserWindows().size(), 40);
+    EXPECT_TRUE(ProgramClosing());
+    EndProgram();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(exit.isNull());
 }
 
 TEST_F(StartupTest, UnreadableAskOnExitAsksEvenForACloseFromCode)
