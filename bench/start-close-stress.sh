@@ -13,7 +13,10 @@
 # virtual X display of their own (Xvfb) and type the commands with xdotool, the
 # way a user would. RACES (a list of race names, blank-separated) picks races;
 # all run by default. A sanitizer build is run the same way (give its program);
-# its reports end the run with a status other than 0.
+# its reports end the run with a status other than 0. GUARD=1 runs the program on
+# bench/guard-small-blocks.c (built here with cc): a write to a freed small block
+# inside Qt or the engine then faults where it happens and leaves a core in the
+# current folder (give it room: ulimit -c unlimited, vm.max_map_count raised).
 
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -89,6 +92,12 @@ make_folder() { # $1 folder, $2 addresses in the profile, $3 extra settings
     printf '[URL_Count]\r\nCount=many\r\n' > "$1/Profiles/bad.cvp"
 }
 
+guard=
+if [ "${GUARD:-0}" = 1 ]; then
+    guard=$work/guard-small-blocks.so
+    cc -O2 -shared -fPIC -o "$guard" "$here/bench/guard-small-blocks.c" -ldl || exit 2
+fi
+
 failures=0
 # What a run does between the start and SIGTERM (ACT names it): by default it
 # waits $delay seconds.
@@ -101,7 +110,11 @@ run() { # $1 race name, $2 run number, $3 delay, $4... arguments
     make_folder "$dir" "${ADDRESSES:-20}" "${EXTRA:-}"
     local args=()
     for a in "$@"; do args+=("${a//@DIR@/$dir}"); done
-    HOME=$dir "$dir/Corvane" "${args[@]}" > "$dir/out.txt" 2>&1 &
+    if [ -n "$guard" ]; then
+        LD_PRELOAD=$guard GUARD_EXE=$dir/Corvane HOME=$dir "$dir/Corvane" "${args[@]}" > "$dir/out.txt" 2>&1 &
+    else
+        HOME=$dir "$dir/Corvane" "${args[@]}" > "$dir/out.txt" 2>&1 &
+    fi
     local pid=$!
     note=
     act_failed=
