@@ -256,6 +256,20 @@ type_keys() { # $1 window, $2... keys
     xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowfocus --sync "$window" 2> /dev/null
     xdotool key --clearmodifiers --delay 60 "$@" 2> /dev/null
 }
+# Opens a menu with its key and types an item's key once the menu is on screen, as a
+# user does: on a loaded machine a key typed before the menu has opened reaches the
+# frame instead, and the command is lost.
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2> /dev/null | wc -l; }
+type_menu_item() { # $1 window, $2 menu key, $3 item key
+    local before tenths=300
+    before=$(visible_windows)
+    type_keys "$1" "$2"
+    while [ "$(visible_windows)" -le "$before" ] && [ "$tenths" -gt 0 ]; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    xdotool key --clearmodifiers "$3" 2> /dev/null
+}
 # Waits up to $1 seconds for the program to end by itself.
 ended_within() {
     local tenths=$(($1 * 10))
@@ -273,22 +287,23 @@ last_page_within() {
 }
 
 # Cascade, Tile Horizontal, Tile Vertical, Window > Open Browsers > Close All and
-# File > Exit, 0.15 s apart, $delay seconds after the frame shows; the program
-# must then end by itself.
+# File > Exit, 0.15 s apart, $delay seconds after the frame shows (Exit's item once
+# its menu shows); the program must then end by itself.
 act_burst() {
     local window
     window=$(frame_window)
     [ -n "$window" ] || { note="the frame never showed"; return; }
     sleep "$delay"
-    for keys in "alt+w c" "alt+w h" "alt+w v" "alt+w b c" "alt+f x"; do
+    for keys in "alt+w c" "alt+w h" "alt+w v" "alt+w b c"; do
         # (Each command is its menu and its item, typed as a user would.)
         # shellcheck disable=SC2086
         type_keys "$window" $keys
         sleep 0.15
     done
+    type_menu_item "$window" alt+f x
     if ended_within 60; then
         note="ended by Exit"
-    elif [ -n "$(frame_window)" ] && type_keys "$window" alt+f x && ended_within 30; then
+    elif [ -n "$(frame_window)" ] && type_menu_item "$window" alt+f x && ended_within 30; then
         # Exit must end the program by itself; still a failure, but one told apart
         # from a hang: the frame stood idle and a second Exit ended it, so the first
         # one never arrived (keys typed into a menu that had not opened yet).
