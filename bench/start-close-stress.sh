@@ -236,8 +236,8 @@ fi
 # Menu commands typed into the frame while a profile of 300 addresses opens: on a
 # virtual display of its own, with xdotool.
 if wanted commands-burst-opening || wanted close-all-opening; then
-    command -v Xvfb > /dev/null && command -v xdotool > /dev/null \
-        || { echo "the command races need Xvfb and xdotool (scripts/corvane installs them)" >&2; exit 2; }
+    command -v Xvfb > /dev/null && command -v xdotool > /dev/null && command -v xprop > /dev/null \
+        || { echo "the command races need Xvfb, xdotool and xprop (scripts/corvane installs them)" >&2; exit 2; }
     display=90
     while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
@@ -259,15 +259,31 @@ type_keys() { # $1 window, $2... keys
 # Opens a menu with its key and types an item's key once the menu is on screen, as a
 # user does: on a loaded machine a key typed before the menu has opened reaches the
 # frame instead, and the command is lost.
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2> /dev/null | wc -l; }
-type_menu_item() { # $1 window, $2 menu key, $3 item key
-    local before tenths=300
-    before=$(visible_windows)
-    type_keys "$1" "$2"
-    while [ "$(visible_windows)" -le "$before" ] && [ "$tenths" -gt 0 ]; do
+# The menus are told apart by their window type; without a window manager the
+# frame stands at the screen's left edge, so its first menu (File) opens there.
+open_menus() { # the left edges of the program's open menus
+    local x
+    for x in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
+        xprop -id "$x" _NET_WM_WINDOW_TYPE 2> /dev/null | grep -q POPUP_MENU \
+            && xdotool getwindowgeometry "$x" 2> /dev/null | sed -n 's/.*Position: \([0-9-]*\),.*/\1/p'
+    done
+}
+wait_for() { # $1 tenths of a second, $2... a command that must succeed
+    local tenths=$1
+    shift
+    until "$@"; do
+        [ "$tenths" -gt 0 ] || return 1
         sleep 0.1
         tenths=$((tenths - 1))
     done
+}
+no_menu_open() { [ -z "$(open_menus)" ]; }
+first_menu_open() { open_menus | grep -qx '[0-9]\|[0-9][0-9]'; }
+type_menu_item() { # $1 window, $2 menu key, $3 item key
+    # The commands typed before have run and closed their menus first.
+    wait_for 300 no_menu_open
+    type_keys "$1" "$2"
+    wait_for 300 first_menu_open
     xdotool key --clearmodifiers "$3" 2> /dev/null
 }
 # Waits up to $1 seconds for the program to end by itself.
@@ -303,11 +319,12 @@ act_burst() {
     type_menu_item "$window" alt+f x
     if ended_within 60; then
         note="ended by Exit"
-    elif [ -n "$(frame_window)" ] && type_menu_item "$window" alt+f x && ended_within 30; then
+    elif menus=$(open_menus | tr '\n' ' ') && [ -n "$(frame_window)" ] && type_menu_item "$window" alt+f x \
+        && ended_within 30; then
         # Exit must end the program by itself; still a failure, but one told apart
         # from a hang: the frame stood idle and a second Exit ended it, so the first
         # one never arrived (keys typed into a menu that had not opened yet).
-        note="still running 60 s after Exit; a second Exit ended it"
+        note="still running 60 s after Exit (menus then open at x: $menus); a second Exit ended it"
         act_failed=1
     else
         # Exit must end the program by itself: a run that needed the signal failed.
