@@ -4,7 +4,7 @@
 
 #include "bandhost/BandHost.h"
 #include "controls/CoolBar.h"
-#include "platform/com/Registry.h"
+#include "shell/com/Registry.h"
 #include "support/TempProgramFolder.h"
 #include "support/Wait.h"
 
@@ -27,7 +27,7 @@ using test_support::TempProgramFolder;
 
 namespace {
 
-constexpr CLSID CLSID_CToolbar = GuidOf("{2344818F-DE19-45E6-9479-11C28C445CC0}");
+const QUuid CLSID_CToolbar(QStringLiteral("{2344818F-DE19-45E6-9479-11C28C445CC0}"));
 
 void onNextMenu(std::function<void(QMenu*)> action)
 {
@@ -161,7 +161,7 @@ TEST_F(BandHosting, UnregisteringWithdrawsTheBand)
 {
     ASSERT_EQ(regsvr({QStringLiteral("/u"), QStringLiteral("/s"), QStringLiteral("/band"), m_server}), 0);
     EXPECT_TRUE(BandHost::RegisteredBands().isEmpty());
-    EXPECT_FALSE(Registry::keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{2344818F-DE19-45E6-9479-11C28C445CC0}")));
+    EXPECT_FALSE(com::Registry::keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{2344818F-DE19-45E6-9479-11C28C445CC0}")));
 }
 
 TEST_F(BandHosting, ThousandsOfRegisteredBandsOfferAFewOneLineItems)
@@ -174,7 +174,7 @@ TEST_F(BandHosting, ThousandsOfRegisteredBandsOfferAFewOneLineItems)
         const QByteArray caption = i == 0 ? "First\\nband" + QByteArray(5000, 'x') : "Band " + QByteArray::number(i);
         text += "[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "]\n@=" + caption + "\n[HKEY_CURRENT_USER\\Software\\Corvane\\Bands\\" + clsid + "]\n";
     }
-    QFile file(Registry::filePath());
+    QFile file(com::Registry::filePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
     file.close();

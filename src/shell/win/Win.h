@@ -19,6 +19,8 @@
 class QMenuBar;
 class QWidget;
 
+namespace win {
+
 using HWND = std::intptr_t;
 using UINT = std::uint32_t;
 using WPARAM = std::uintptr_t;
@@ -124,3 +126,5 @@ bool ClientToScreen(HWND hwnd, POINT* point);
 // The menu bar of a window (a form's menus).
 void SetMenu(HWND hwnd, QMenuBar* menu);
 QMenuBar* GetMenu(HWND hwnd);
+
+} // namespace win
