@@ -1,6 +1,7 @@
 #include "bandhost/BandHost.h"
 
 #include "controls/CoolBar.h"
+#include "core/Twips.h"
 #include "core/modSpecialFunctions.h"
 #include "platform/AccessibleNames.h"
 #include "shell/com/InprocServer.h"
@@ -252,9 +253,12 @@ bool BandHost::ShowBand(const QUuid& id, bool show)
         info.dwMask = DBIM_MINSIZE | DBIM_ACTUAL | DBIM_MODEFLAGS;
         hosted->band->GetBandInfo(0, 0, &info);
         const int index = m_coolBar->addBand(hosted->key, hosted->window);
-        // Band sizes come in pixels; the cool bar keeps twips.
-        m_coolBar->setBandMinimumSize(index, info.ptMinSize.x * 15, info.ptMinSize.y * 15);
-        m_coolBar->setBandWidth(index, info.ptActual.x * 15);
+        // Band sizes come in pixels; the cool bar keeps twips and turns them back
+        // into pixels at the screen's resolution, so they go in at that resolution
+        // too (a fixed 15 twips a pixel holds only at 96 dots per inch).
+        m_coolBar->setBandMinimumSize(index, Twips::pixelsToTwips(info.ptMinSize.x),
+                                      Twips::pixelsToTwips(info.ptMinSize.y));
+        m_coolBar->setBandWidth(index, Twips::pixelsToTwips(info.ptActual.x));
         m_coolBar->setBandNewRow(index, true);
         m_bands << hosted;
     }

@@ -4,6 +4,7 @@
 
 #include "bandhost/BandHost.h"
 #include "controls/CoolBar.h"
+#include "core/Twips.h"
 #include "shell/com/Registry.h"
 #include "support/TempProgramFolder.h"
 #include "support/Wait.h"
@@ -109,6 +110,11 @@ TEST_F(BandHosting, RegisteredBandIsOfferedShownAndDrivenLikeABrowser)
     QWidget* bandWindow = coolBar->bandChild(index);
     ASSERT_NE(bandWindow, nullptr);
     EXPECT_TRUE(bandWindow->isVisible());
+    // The band asks for 200 by 22 pixels; the cool bar keeps twips and lays out
+    // at the screen's resolution, where they must come back as the same pixels.
+    EXPECT_EQ(Twips::twipsToPixels(coolBar->bandMinimumWidth(index), Twips::dotsPerInch()), 200);
+    EXPECT_EQ(Twips::twipsToPixels(coolBar->bandMinimumHeight(index), Twips::dotsPerInch()), 22);
+    EXPECT_EQ(Twips::twipsToPixels(coolBar->bandWidth(index), Twips::dotsPerInch()), 200);
     auto* combo = bandWindow->findChild<QComboBox*>();
     ASSERT_NE(combo, nullptr);
     QLineEdit* edit = combo->lineEdit();
