@@ -40,8 +40,13 @@ def folders_of(tree):
     return sorted({rel.split("/")[0] for rel in tree})
 
 
+# The order of the real folder list, for the folders the fixtures use.
+ORDER = ["platform", "shell", "core", "dialogs", "controls", "engine", "bandhost", "band", "frame"]
+
+
 def folders_txt(tree):
-    return "# one folder a line\n" + "".join(f"{name}  fuzz\n" for name in folders_of(tree))
+    ordered = sorted(folders_of(tree), key=lambda name: (ORDER.index(name) if name in ORDER else len(ORDER), name))
+    return "# one folder a line\n" + "".join(f"{name}  fuzz\n" for name in ordered)
 
 
 def readme(tree):
@@ -125,6 +130,8 @@ class LayeringCheck(unittest.TestCase):
             ("no folder list", {"folders": False}, "folders.txt: missing"),
             ("a folder the list leaves out", {"folders": "platform\ncore\nshell\nband\n"},
              "folders.txt: does not name the folder 'engine'"),
+            ("a folder listed before one it stands on", {"folders": "core\nplatform\nengine\nshell\nband\n"},
+             "folders.txt: 'core' comes before 'platform', which it stands on"),
             ("a listed folder that is gone", {"folders": folders_txt(GOOD) + "gadgets\n"},
              "folders.txt: names 'gadgets', which is not a folder of the tree"),
             ("no README", {"readme_text": False}, "README.md: no section '## Layout of the source'"),
