@@ -6,6 +6,10 @@
 //
 // Only what the search band and its hosts use is here. There is no marshalling:
 // every object is used on the thread that made it (apartment threading).
+//
+// Every name lives in namespace com, so the Windows-shaped names (S_OK, GUID,
+// IUnknown) never meet the rest of the program's: only the band and the band host
+// include the shell layer (scripts/check-layering keeps it so).
 
 #include <QString>
 #include <cstdint>

@@ -13,6 +13,9 @@
 // process is known there as a window of its maker. The table itself lives in this
 // shared library, so that every module of a process (a host and the band servers it
 // loads) sees the same windows.
+//
+// Every name lives in namespace win (HWND, MSG, SendMessage), apart from the rest of
+// the program: only the band and the band host include the shell layer.
 
 #include <cstdint>
 
