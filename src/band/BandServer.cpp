@@ -3,6 +3,9 @@
 
 #include "band/CToolbar.h"
 
+using namespace com;
+using namespace win;
+
 #define BAND_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+using namespace com;
+using namespace win;
+
 namespace {
 
 // The two button pictures: a small search band mark and a magnifier.

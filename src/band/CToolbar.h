@@ -6,9 +6,9 @@
 
 #include "band/ISubclass.h"
 #include "band/frmToolbar.h"
-#include "platform/com/InprocServer.h"
-#include "platform/com/ShellInterfaces.h"
-#include "platform/win/Toolbar.h"
+#include "shell/com/InprocServer.h"
+#include "shell/com/ShellInterfaces.h"
+#include "shell/win/Toolbar.h"
 
 #include <QPointer>
 #include <memory>
@@ -16,10 +16,10 @@
 
 
 // The band's own interface.
-struct _CToolbar : IUnknown {
-    static constexpr IID iid = GuidOf("{C77BF252-6987-4EEC-9243-8CA7E5260B61}");
-    virtual HRESULT DropDown(int ID) = 0;
-    virtual HRESULT OnFocus(bool Focused) = 0;
+struct _CToolbar : com::IUnknown {
+    static constexpr com::IID iid = com::GuidOf("{C77BF252-6987-4EEC-9243-8CA7E5260B61}");
+    virtual com::HRESULT DropDown(int ID) = 0;
+    virtual com::HRESULT OnFocus(bool Focused) = 0;
 
 protected:
     ~_CToolbar() = default;
@@ -29,23 +29,23 @@ protected:
 // different meaning; each is settled here, apart, so one override does not answer
 // for both.
 struct CToolbarInterface : _CToolbar {
-    HRESULT OnFocus(bool Focused) final { return FocusChanged(Focused); }
-    virtual HRESULT FocusChanged(bool Focused) = 0;
+    com::HRESULT OnFocus(bool Focused) final { return FocusChanged(Focused); }
+    virtual com::HRESULT FocusChanged(bool Focused) = 0;
 
 protected:
     ~CToolbarInterface() = default;
 };
 
-struct ControlSiteInterface : IOleControlSite {
-    HRESULT OnFocus(bool) final { return S_OK; }
+struct ControlSiteInterface : com::IOleControlSite {
+    com::HRESULT OnFocus(bool) final { return com::S_OK; }
 
 protected:
     ~ControlSiteInterface() = default;
 };
 
 namespace BandIdentity {
-constexpr CLSID CLSID_CToolbar = GuidOf("{2344818F-DE19-45E6-9479-11C28C445CC0}");
-constexpr GUID LIBID = GuidOf("{739DF69E-FFD5-4412-844F-29CD9DC40135}");
+constexpr com::CLSID CLSID_CToolbar = com::GuidOf("{2344818F-DE19-45E6-9479-11C28C445CC0}");
+constexpr com::GUID LIBID = com::GuidOf("{739DF69E-FFD5-4412-844F-29CD9DC40135}");
 inline const QString ProgID = QStringLiteral("CorvanesSearchBar.CToolbar");
 inline const QString ClassDescription = QStringLiteral("Corvane's &Search Bar");
 inline const QString LibraryName = QStringLiteral("CorvanesSearchBar");
@@ -53,81 +53,82 @@ inline const QString LibraryDescription = QStringLiteral("Corvane's Add-On Searc
 } // namespace BandIdentity
 
 class CToolbar final : public CToolbarInterface,
-                       public IDeskBand,
-                       public IObjectWithSite,
-                       public IInputObject,
-                       public IPersistStream,
+                       public com::IDeskBand,
+                       public com::IObjectWithSite,
+                       public com::IInputObject,
+                       public com::IPersistStream,
                        public ControlSiteInterface,
                        public ISubclass,
-                       public ComObjectBase
+                       public com::ComObjectBase
 {
 public:
     CToolbar();
     ~CToolbar() override;
 
     // IUnknown
-    HRESULT QueryInterface(const IID& riid, void** ppv) override;
-    ULONG AddRef() override { return addRefImpl(); }
-    ULONG Release() override { return releaseImpl(); }
+    com::HRESULT QueryInterface(const com::IID& riid, void** ppv) override;
+    com::ULONG AddRef() override { return addRefImpl(); }
+    com::ULONG Release() override { return releaseImpl(); }
 
     // _CToolbar
-    HRESULT DropDown(int ID) override;
+    com::HRESULT DropDown(int ID) override;
     // _CToolbar's OnFocus: tells the input site that the band gained or lost the focus.
-    HRESULT FocusChanged(bool Focused) override;
+    com::HRESULT FocusChanged(bool Focused) override;
 
     // IOleWindow, IDockingWindow, IDeskBand
-    HRESULT GetWindow(HWND* phwnd) override;
-    HRESULT ContextSensitiveHelp(bool) override { return E_NOTIMPL; }
-    HRESULT ShowDW(bool show) override;
-    HRESULT CloseDW(DWORD reserved) override;
-    HRESULT ResizeBorderDW(const RECT*, IUnknown*, bool) override { return E_NOTIMPL; }
-    HRESULT GetBandInfo(DWORD bandId, DWORD viewMode, DESKBANDINFO* info) override;
+    com::HRESULT GetWindow(win::HWND* phwnd) override;
+    com::HRESULT ContextSensitiveHelp(bool) override { return com::E_NOTIMPL; }
+    com::HRESULT ShowDW(bool show) override;
+    com::HRESULT CloseDW(com::DWORD reserved) override;
+    com::HRESULT ResizeBorderDW(const win::RECT*, com::IUnknown*, bool) override { return com::E_NOTIMPL; }
+    com::HRESULT GetBandInfo(com::DWORD bandId, com::DWORD viewMode, com::DESKBANDINFO* info) override;
 
     // IObjectWithSite
-    HRESULT SetSite(IUnknown* site) override;
-    HRESULT GetSite(const IID& riid, void** ppv) override;
+    com::HRESULT SetSite(com::IUnknown* site) override;
+    com::HRESULT GetSite(const com::IID& riid, void** ppv) override;
 
     // IInputObject
-    HRESULT UIActivateIO(bool activate, const MSG* msg) override;
-    HRESULT HasFocusIO() override;
-    HRESULT TranslateAcceleratorIO(const MSG* msg) override;
+    com::HRESULT UIActivateIO(bool activate, const win::MSG* msg) override;
+    com::HRESULT HasFocusIO() override;
+    com::HRESULT TranslateAcceleratorIO(const win::MSG* msg) override;
 
     // IPersist, IPersistStream
-    HRESULT GetClassID(CLSID* clsid) override;
-    HRESULT IsDirty() override { return E_NOTIMPL; }
-    HRESULT Load(IStream*) override { return S_OK; }
-    HRESULT Save(IStream*, bool) override { return S_OK; }
-    HRESULT GetSizeMax(std::uint64_t* size) override;
+    com::HRESULT GetClassID(com::CLSID* clsid) override;
+    com::HRESULT IsDirty() override { return com::E_NOTIMPL; }
+    com::HRESULT Load(com::IStream*) override { return com::S_OK; }
+    com::HRESULT Save(com::IStream*, bool) override { return com::S_OK; }
+    com::HRESULT GetSizeMax(std::uint64_t* size) override;
 
     // IOleControlSite
-    HRESULT OnControlInfoChanged() override { return E_NOTIMPL; }
-    HRESULT LockInPlaceActive(bool) override { return E_NOTIMPL; }
-    HRESULT GetExtendedControl(IUnknown** ppDisp) override;
-    HRESULT TransformCoords(POINTL*, void*, DWORD) override { return E_NOTIMPL; }
-    HRESULT TranslateAccelerator(const MSG*, DWORD) override { return S_OK; }
-    HRESULT ShowPropertyFrame() override { return E_NOTIMPL; }
+    com::HRESULT OnControlInfoChanged() override { return com::E_NOTIMPL; }
+    com::HRESULT LockInPlaceActive(bool) override { return com::E_NOTIMPL; }
+    com::HRESULT GetExtendedControl(com::IUnknown** ppDisp) override;
+    com::HRESULT TransformCoords(com::POINTL*, void*, com::DWORD) override { return com::E_NOTIMPL; }
+    com::HRESULT TranslateAccelerator(const win::MSG*, com::DWORD) override { return com::S_OK; }
+    com::HRESULT ShowPropertyFrame() override { return com::E_NOTIMPL; }
 
     // ISubclass: the hidden window's WM_NOTIFY and WM_COMMAND.
-    LRESULT WindowProc(HWND hWnd, UINT MSG, WPARAM wParam, LPARAM lParam, bool& Handled) override;
+    win::LRESULT WindowProc(win::HWND hWnd, win::UINT uMsg, win::WPARAM wParam, win::LPARAM lParam,
+                            bool& Handled) override;
 
     void SetButtonPressed(int id, bool pressed);
     frmToolbar* form() const { return m_form; }
 
 private:
-    IUnknown* identity() { return static_cast<_CToolbar*>(this); }
+    com::IUnknown* identity() { return static_cast<_CToolbar*>(this); }
     frmToolbar* ensureForm();
     void CreateBandWindow();
     void DestroyBandWindow();
     void unhook();
 
-    ComPtr<IUnknown> m_site;
-    ComPtr<IInputObjectSite> m_inputSite;
-    ComPtr<IWebBrowser2> m_oIE;
+    com::ComPtr<com::IUnknown> m_site;
+    com::ComPtr<com::IInputObjectSite> m_inputSite;
+    com::ComPtr<com::IWebBrowser2> m_oIE;
     QPointer<frmToolbar> m_form;
-    HWND m_hidden = 0;
-    HWND m_band = 0;
-    HWND m_searchBox = 0;
-    TBBUTTON m_buttons[3];
-    std::unique_ptr<ImageList> m_images;
+    win::HWND m_hidden = 0;
+    win::HWND m_band = 0;
+    win::HWND m_searchBox = 0;
+    win::TBBUTTON m_buttons[3];
+    std::unique_ptr<win::ImageList> m_images;
     bool m_hooked = false;
 };

@@ -1,11 +1,13 @@
 #include "band/SearchBox.h"
 
 #include "core/modINI.h"
-#include "platform/win/Toolbar.h"
+#include "shell/win/Toolbar.h"
 
 #include <QBuffer>
 #include <QComboBox>
 #include <QPointer>
+
+using namespace win;
 
 SearchBox::SearchBox(QWidget* parent) : brwURL(parent) {}
 

@@ -5,7 +5,7 @@
 // the inner box and saved with the box's stored properties.
 
 #include "controls/brwURL.h"
-#include "platform/win/Win.h"
+#include "shell/win/Win.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -20,7 +20,7 @@ public:
 
     // The inner box's window handle; the box tells the nearest window above it with
     // a handle when it gains or loses the focus.
-    HWND hWnd();
+    win::HWND hWnd();
 
     // Takes the inner box back from wherever its handle was moved (the band window),
     // so that the window going away does not take the box with it: the control

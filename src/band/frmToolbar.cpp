@@ -5,7 +5,7 @@
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
 #include "dialogs/MessageBox.h"
-#include "platform/com/InprocServer.h"
+#include "shell/com/InprocServer.h"
 #include "search/SearchEngineFile.h"
 
 #include <QAction>
@@ -15,6 +15,9 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QUrl>
+
+using namespace com;
+using namespace win;
 
 namespace {
 

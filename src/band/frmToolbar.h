@@ -4,7 +4,7 @@
 // the visible tool bar as its child.
 
 #include "band/SearchBox.h"
-#include "platform/com/ShellInterfaces.h"
+#include "shell/com/ShellInterfaces.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,11 +22,11 @@ public:
     explicit frmToolbar(QWidget* parent = nullptr);
     ~frmToolbar() override;
 
-    HWND hWnd() const { return m_hwnd; }
+    win::HWND hWnd() const { return m_hwnd; }
 
     // Connects the window to the browser (replacing any earlier one) and, the first
     // time only, loads the engines and the recent searches.
-    void Init(IWebBrowser2* IE, CToolbar* Toolbar);
+    void Init(com::IWebBrowser2* IE, CToolbar* Toolbar);
     bool HasFocus() const { return SearchBoxFocused; }
     // Searches the box's text with the engine of mnuSite item index.
     void RunSearch(int index);
@@ -61,7 +61,7 @@ public:
     static QString Title();
 
     // The popup killer's answer to a page's new-window request.
-    void NewWindow2(IUnknown** ppDisp, bool* Cancel);
+    void NewWindow2(com::IUnknown** ppDisp, bool* Cancel);
 
 private:
     void messageBox(const QString& text, int icon);
@@ -71,11 +71,11 @@ private:
     void about();
     void startEngineListEditor();
     void openMakerSite();
-    void connectBrowser(IWebBrowser2* IE);
+    void connectBrowser(com::IWebBrowser2* IE);
 
-    HWND m_hwnd = 0;
+    win::HWND m_hwnd = 0;
     QMenuBar* m_menuBar = nullptr;
-    ComPtr<IWebBrowser2> m_IE;
-    DWORD m_cookie = 0;
-    ComPtr<DWebBrowserEvents2> m_sink;
+    com::ComPtr<com::IWebBrowser2> m_IE;
+    com::DWORD m_cookie = 0;
+    com::ComPtr<com::DWebBrowserEvents2> m_sink;
 };

@@ -3,6 +3,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using namespace win;
+
 QMenu* FindSubMenu(HWND hwnd, const QString& caption)
 {
     QMenuBar* bar = GetMenu(hwnd);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/win/Win.h"
+#include "shell/win/Win.h"
 
 #include <QString>
 
@@ -8,4 +8,4 @@ class QMenu;
 // The sub-menu of the window's menu bar whose item text equals caption exactly
 // (letter case and "&" included); null when the window has no menu bar or no item
 // reads so.
-QMenu* FindSubMenu(HWND hwnd, const QString& caption);
+QMenu* FindSubMenu(win::HWND hwnd, const QString& caption);

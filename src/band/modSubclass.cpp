@@ -3,6 +3,9 @@
 #include <string>
 #include <unistd.h>
 
+using namespace com;
+using namespace win;
+
 namespace modSubclass {
 
 namespace {

@@ -16,22 +16,22 @@
 
 namespace modSubclass {
 
-constexpr HRESULT ErrCantSubclass = FACILITY_ITF_BASE + 13081;     // 0x80043319
-constexpr HRESULT ErrAlreadyHandled = FACILITY_ITF_BASE + 13082;   // 0x8004331A
-constexpr HRESULT ErrInvalidWindow = FACILITY_ITF_BASE + 13083;    // 0x8004331B
-constexpr HRESULT ErrExternalWindow = FACILITY_ITF_BASE + 13084;   // 0x8004331C
+constexpr com::HRESULT ErrCantSubclass = com::FACILITY_ITF_BASE + 13081;     // 0x80043319
+constexpr com::HRESULT ErrAlreadyHandled = com::FACILITY_ITF_BASE + 13082;   // 0x8004331A
+constexpr com::HRESULT ErrInvalidWindow = com::FACILITY_ITF_BASE + 13083;    // 0x8004331B
+constexpr com::HRESULT ErrExternalWindow = com::FACILITY_ITF_BASE + 13084;   // 0x8004331C
 
 // The description of one of the errors above.
-QString ErrorDescription(HRESULT number);
+QString ErrorDescription(com::HRESULT number);
 
 // Adds receiver as the last receiver of msg on hWnd, subclassing the window on its
 // first pair. S_OK, or one of the errors above with nothing changed.
-HRESULT HookMessage(ISubclass* receiver, HWND hWnd, UINT msg);
+com::HRESULT HookMessage(ISubclass* receiver, win::HWND hWnd, win::UINT msg);
 // Removes the pair; restores the window's own procedure with its last pair. A pair
 // that is not hooked changes nothing.
-void UnhookMessage(ISubclass* receiver, HWND hWnd, UINT msg);
+void UnhookMessage(ISubclass* receiver, win::HWND hWnd, win::UINT msg);
 // The dispatcher installed as the procedure of every hooked window.
-LRESULT WindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-bool IsLocalWindow(HWND hWnd);
+win::LRESULT WindowProc(win::HWND hWnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
+bool IsLocalWindow(win::HWND hWnd);
 
 } // namespace modSubclass

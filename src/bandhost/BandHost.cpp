@@ -1,18 +1,24 @@
 #include "bandhost/BandHost.h"
 
 #include "controls/CoolBar.h"
+#include "core/Twips.h"
 #include "core/modSpecialFunctions.h"
 #include "platform/AccessibleNames.h"
-#include "platform/com/InprocServer.h"
-#include "platform/com/Registry.h"
-#include "platform/com/ShellInterfaces.h"
-#include "platform/win/Win.h"
+#include "shell/com/InprocServer.h"
+#include "shell/com/Registry.h"
+#include "shell/com/ShellInterfaces.h"
+#include "shell/win/Win.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <algorithm>
+#include <iterator>
 #include <vector>
+
+using namespace com;
+using namespace win;
 
 namespace {
 
@@ -70,7 +76,7 @@ public:
 
 private:
     ~FrameBrowser() = default;
-    friend class ::RefCount; // deletes the object with its last reference
+    friend class com::RefCount; // deletes the object with its last reference
     RefCount m_count;
     BandHost::Navigator m_navigate;
     DWORD m_lastCookie = 0;
@@ -111,7 +117,7 @@ public:
 
 private:
     ~BandSite() = default;
-    friend class ::RefCount; // deletes the object with its last reference
+    friend class com::RefCount; // deletes the object with its last reference
     RefCount m_count;
     ComPtr<FrameBrowser> m_browser;
 };
@@ -129,6 +135,23 @@ int virtualKey(int key)
             return key;
         return 0;
     }
+}
+
+// The same 128 bits in the two spellings: QUuid's fields are GUID's fields.
+CLSID ClassIdOf(const QUuid& id)
+{
+    CLSID clsid;
+    clsid.Data1 = id.data1;
+    clsid.Data2 = id.data2;
+    clsid.Data3 = id.data3;
+    std::copy(std::begin(id.data4), std::end(id.data4), std::begin(clsid.Data4));
+    return clsid;
+}
+
+QUuid UuidOf(const CLSID& clsid)
+{
+    const auto& d = clsid.Data4;
+    return QUuid(clsid.Data1, clsid.Data2, clsid.Data3, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
 }
 
 } // namespace
@@ -153,7 +176,7 @@ BandHost::BandHost(CoolBar* coolBar, QMenu* menu, Navigator navigateActive, QObj
         QAction* item = menu ? menu->addAction(caption) : new QAction(caption, this);
         item->setObjectName(QStringLiteral("mnuViewToolBarBand"));
         item->setCheckable(true);
-        const CLSID id = clsid;
+        const QUuid id = clsid;
         connect(item, &QAction::triggered, this, [this, item, id](bool on) {
             if (!ShowBand(id, on))
                 item->setChecked(false);
@@ -174,12 +197,12 @@ BandHost::~BandHost()
 
 QString BandHost::RegistryKey() { return Registry::CurrentUser + QStringLiteral("\\Software\\Corvane\\Bands"); }
 
-QList<std::pair<CLSID, QString>> BandHost::RegisteredBands()
+QList<std::pair<QUuid, QString>> BandHost::RegisteredBands()
 {
     // One reading of the file for every lookup: the menu is built before the
     // frame shows, and the file may hold thousands of keys.
     const Registry::Snapshot registry = Registry::Snapshot::read();
-    QList<std::pair<CLSID, QString>> bands;
+    QList<std::pair<QUuid, QString>> bands;
     for (const QString& name : registry.subKeys(RegistryKey())) {
         if (bands.size() >= kMaxBands)
             break;
@@ -193,13 +216,14 @@ QList<std::pair<CLSID, QString>> BandHost::RegisteredBands()
                               .simplified();
         if (caption.isEmpty())
             caption = name;
-        bands.append({*clsid, caption});
+        bands.append({UuidOf(*clsid), caption});
     }
     return bands;
 }
 
-bool BandHost::ShowBand(const CLSID& clsid, bool show)
+bool BandHost::ShowBand(const QUuid& id, bool show)
 {
+    const CLSID clsid = ClassIdOf(id);
     std::shared_ptr<Hosted> hosted;
     for (const auto& h : m_bands)
         if (h->clsid == clsid)
@@ -229,9 +253,12 @@ bool BandHost::ShowBand(const CLSID& clsid, bool show)
         info.dwMask = DBIM_MINSIZE | DBIM_ACTUAL | DBIM_MODEFLAGS;
         hosted->band->GetBandInfo(0, 0, &info);
         const int index = m_coolBar->addBand(hosted->key, hosted->window);
-        // Band sizes come in pixels; the cool bar keeps twips.
-        m_coolBar->setBandMinimumSize(index, info.ptMinSize.x * 15, info.ptMinSize.y * 15);
-        m_coolBar->setBandWidth(index, info.ptActual.x * 15);
+        // Band sizes come in pixels; the cool bar keeps twips and turns them back
+        // into pixels at the screen's resolution, so they go in at that resolution
+        // too (a fixed 15 twips a pixel holds only at 96 dots per inch).
+        m_coolBar->setBandMinimumSize(index, Twips::pixelsToTwips(info.ptMinSize.x),
+                                      Twips::pixelsToTwips(info.ptMinSize.y));
+        m_coolBar->setBandWidth(index, Twips::pixelsToTwips(info.ptActual.x));
         m_coolBar->setBandNewRow(index, true);
         m_bands << hosted;
     }
@@ -243,8 +270,9 @@ bool BandHost::ShowBand(const CLSID& clsid, bool show)
     return true;
 }
 
-bool BandHost::IsBandShown(const CLSID& clsid) const
+bool BandHost::IsBandShown(const QUuid& id) const
 {
+    const CLSID clsid = ClassIdOf(id);
     for (const auto& h : m_bands)
         if (h->clsid == clsid)
             return h->shown;

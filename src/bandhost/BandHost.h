@@ -9,14 +9,15 @@
 // closed and released.
 //
 // Bands register for Corvane under HKEY_CURRENT_USER\Software\Corvane\Bands\{clsid}
-// (corvane-regsvr /band SERVER adds the classes a server registers there).
-
-#include "platform/com/Com.h"
+// (corvane-regsvr /band SERVER adds the classes a server registers there). Classes
+// are named here by QUuid: the shell layer that speaks to bands stays inside the
+// band host, and the frame that holds one never sees it.
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 #include <functional>
 #include <memory>
 
@@ -39,14 +40,14 @@ public:
     // order: the first kMaxBands of them, each caption one line of at most
     // kMaxCaption characters. A menu of thousands of bands would keep the frame
     // from showing and help no one choose.
-    static QList<std::pair<CLSID, QString>> RegisteredBands();
+    static QList<std::pair<QUuid, QString>> RegisteredBands();
     static constexpr int kMaxBands = 32;
     static constexpr int kMaxCaption = 100;
 
     // Shows or hides the band of clsid, creating it the first time. False when the
     // class cannot be created or gives no window.
-    bool ShowBand(const CLSID& clsid, bool show);
-    bool IsBandShown(const CLSID& clsid) const;
+    bool ShowBand(const QUuid& clsid, bool show);
+    bool IsBandShown(const QUuid& clsid) const;
     // A page asks for a new window: every band's NewWindow2 is raised; true when one
     // of them cancelled it.
     bool NewWindowCancelled();

@@ -2,10 +2,10 @@
 // temporary configuration folder, loaded by class identifier from a copy in a
 // temporary program folder, sited by a small host.
 
-#include "platform/com/InprocServer.h"
-#include "platform/com/Registry.h"
-#include "platform/com/ShellInterfaces.h"
-#include "platform/win/Toolbar.h"
+#include "shell/com/InprocServer.h"
+#include "shell/com/Registry.h"
+#include "shell/com/ShellInterfaces.h"
+#include "shell/win/Toolbar.h"
 #include "BoxWatcher.h"
 #include "support/TempProgramFolder.h"
 #include "support/Wait.h"
@@ -23,6 +23,9 @@
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
+
+using namespace com;
+using namespace win;
 
 using test_support::TempProgramFolder;
 

@@ -27,7 +27,7 @@ TEST(SearchBox, PointerPropertiesReachTheInnerBoxAndAreStored)
     const QString file = folder.file(QStringLiteral("AppData/form.ini"));
     SearchBox box;
     EXPECT_NE(box.hWnd(), 0);
-    EXPECT_EQ(WidgetOf(box.hWnd()), box.comboBox());
+    EXPECT_EQ(win::WidgetOf(box.hWnd()), box.comboBox());
     EXPECT_FALSE(box.PropertiesChanged());
     box.SetMousePointer(11);
     EXPECT_TRUE(box.PropertiesChanged());

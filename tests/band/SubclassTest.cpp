@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+using namespace com;
+using namespace win;
+
 namespace {
 
 std::vector<std::string>& calls()

@@ -4,7 +4,8 @@
 
 #include "bandhost/BandHost.h"
 #include "controls/CoolBar.h"
-#include "platform/com/Registry.h"
+#include "core/Twips.h"
+#include "shell/com/Registry.h"
 #include "support/TempProgramFolder.h"
 #include "support/Wait.h"
 
@@ -27,7 +28,7 @@ using test_support::TempProgramFolder;
 
 namespace {
 
-constexpr CLSID CLSID_CToolbar = GuidOf("{2344818F-DE19-45E6-9479-11C28C445CC0}");
+const QUuid CLSID_CToolbar(QStringLiteral("{2344818F-DE19-45E6-9479-11C28C445CC0}"));
 
 void onNextMenu(std::function<void(QMenu*)> action)
 {
@@ -109,6 +110,11 @@ TEST_F(BandHosting, RegisteredBandIsOfferedShownAndDrivenLikeABrowser)
     QWidget* bandWindow = coolBar->bandChild(index);
     ASSERT_NE(bandWindow, nullptr);
     EXPECT_TRUE(bandWindow->isVisible());
+    // The band asks for 200 by 22 pixels; the cool bar keeps twips and lays out
+    // at the screen's resolution, where they must come back as the same pixels.
+    EXPECT_EQ(Twips::twipsToPixels(coolBar->bandMinimumWidth(index), Twips::dotsPerInch()), 200);
+    EXPECT_EQ(Twips::twipsToPixels(coolBar->bandMinimumHeight(index), Twips::dotsPerInch()), 22);
+    EXPECT_EQ(Twips::twipsToPixels(coolBar->bandWidth(index), Twips::dotsPerInch()), 200);
     auto* combo = bandWindow->findChild<QComboBox*>();
     ASSERT_NE(combo, nullptr);
     QLineEdit* edit = combo->lineEdit();
@@ -161,7 +167,7 @@ TEST_F(BandHosting, UnregisteringWithdrawsTheBand)
 {
     ASSERT_EQ(regsvr({QStringLiteral("/u"), QStringLiteral("/s"), QStringLiteral("/band"), m_server}), 0);
     EXPECT_TRUE(BandHost::RegisteredBands().isEmpty());
-    EXPECT_FALSE(Registry::keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{2344818F-DE19-45E6-9479-11C28C445CC0}")));
+    EXPECT_FALSE(com::Registry::keyExists(QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{2344818F-DE19-45E6-9479-11C28C445CC0}")));
 }
 
 TEST_F(BandHosting, ThousandsOfRegisteredBandsOfferAFewOneLineItems)
@@ -174,7 +180,7 @@ TEST_F(BandHosting, ThousandsOfRegisteredBandsOfferAFewOneLineItems)
         const QByteArray caption = i == 0 ? "First\\nband" + QByteArray(5000, 'x') : "Band " + QByteArray::number(i);
         text += "[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "]\n@=" + caption + "\n[HKEY_CURRENT_USER\\Software\\Corvane\\Bands\\" + clsid + "]\n";
     }
-    QFile file(Registry::filePath());
+    QFile file(com::Registry::filePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
     file.close();

@@ -1,7 +1,9 @@
 // A small in-process server for the tests of the COM layer: one creatable class
 // with a counter interface, registered like any server.
 
-#include "platform/com/InprocServer.h"
+#include "shell/com/InprocServer.h"
+
+using namespace com;
 
 // The interface has external linkage: in an anonymous namespace a unit that only
 // calls it sees no class implementing it, and the compiler takes every call for dead.

@@ -1,7 +1,7 @@
 // Window handles, procedures, properties and messages; the tool bar control and the
 // combo box's notifications on Qt widgets.
 
-#include "platform/win/Toolbar.h"
+#include "shell/win/Toolbar.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace win;
 
 namespace {
 

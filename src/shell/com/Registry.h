@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+namespace com {
+
 namespace Registry {
 
 inline const QString ClassesRoot = QStringLiteral("HKEY_CLASSES_ROOT");
@@ -77,3 +79,5 @@ bool deleteKey(const QString& key);
 bool deleteValue(const QString& key, const QString& name);
 
 } // namespace Registry
+
+} // namespace com

@@ -1,4 +1,4 @@
-#include "platform/win/Win.h"
+#include "shell/win/Win.h"
 
 #include <QHash>
 #include <QMenuBar>
@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <string>
 #include <unistd.h>
+
+namespace win {
 
 namespace {
 
@@ -246,3 +248,5 @@ QMenuBar* GetMenu(HWND hwnd)
     Entry* e = entryOf(hwnd);
     return e ? e->menu.data() : nullptr;
 }
+
+} // namespace win

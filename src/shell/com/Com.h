@@ -6,10 +6,16 @@
 //
 // Only what the search band and its hosts use is here. There is no marshalling:
 // every object is used on the thread that made it (apartment threading).
+//
+// Every name lives in namespace com, so the Windows-shaped names (S_OK, GUID,
+// IUnknown) never meet the rest of the program's: only the band and the band host
+// include the shell layer (scripts/check-layering keeps it so).
 
 #include <QString>
 #include <cstdint>
 #include <optional>
+
+namespace com {
 
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
@@ -52,7 +58,7 @@ std::optional<GUID> ParseGuid(const QString& text);
 // The registry form with upper-case hex digits and braces.
 QString FormatGuid(const GUID& guid);
 
-namespace com_detail {
+namespace detail {
 constexpr int hex(char c)
 {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : throw "not a hex digit";
@@ -64,13 +70,13 @@ constexpr std::uint64_t hexAt(const char* s, int pos, int count)
         v = v * 16 + std::uint64_t(hex(s[pos + i]));
     return v;
 }
-} // namespace com_detail
+} // namespace detail
 
 // For constants written in code, in the registry form; evaluated at compile time, so
 // a malformed constant does not build.
 constexpr GUID GuidOf(const char (&s)[39])
 {
-    using namespace com_detail;
+    using namespace detail;
     if (s[0] != '{' || s[9] != '-' || s[14] != '-' || s[19] != '-' || s[24] != '-' || s[37] != '}')
         throw "not a GUID";
     GUID g;
@@ -176,3 +182,5 @@ HRESULT ReturnInterface(T* p, void** ppv)
     p->AddRef();
     return S_OK;
 }
+
+} // namespace com

@@ -1,4 +1,4 @@
-#include "platform/win/Toolbar.h"
+#include "shell/win/Toolbar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
+
+namespace win {
 
 namespace {
 
@@ -357,3 +359,5 @@ HWND RegisterComboWindow(QComboBox* combo, HWND notify, int id)
         combo->lineEdit()->installEventFilter(watcher);
     return hwnd;
 }
+
+} // namespace win

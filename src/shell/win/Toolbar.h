@@ -8,12 +8,14 @@
 // window through WM_COMMAND when it gains (CBN_SETFOCUS) or loses (CBN_KILLFOCUS)
 // the focus, and takes WM_CHAR and WM_KEYDOWN as if the key had been typed.
 
-#include "platform/win/Win.h"
+#include "shell/win/Win.h"
 
 #include <QIcon>
 #include <QList>
 
 class QComboBox;
+
+namespace win {
 
 constexpr UINT TB_PRESSBUTTON = WM_USER + 3;
 constexpr UINT TB_GETBUTTON = WM_USER + 23;
@@ -74,3 +76,5 @@ struct ImageList {
 HWND CreateToolbarWindow(HWND parent, std::uint32_t style, int id);
 // Registers an existing combo box (see above), notifying notify with control id id.
 HWND RegisterComboWindow(QComboBox* combo, HWND notify, int id);
+
+} // namespace win

@@ -6,14 +6,16 @@
 // classes as bands of Corvane's cool bar, which a server's own registration never
 // does. Exit status 0 on success, 1 on a failed call, 2 on a wrong command line.
 
-#include "platform/com/InprocServer.h"
-#include "platform/com/Registry.h"
+#include "shell/com/InprocServer.h"
+#include "shell/com/Registry.h"
 
 #include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
+
+using namespace com;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "platform/com/InprocServer.h"
+#include "shell/com/InprocServer.h"
 
-#include "platform/com/Registry.h"
+#include "shell/com/Registry.h"
 
 #include <QFileInfo>
 #include <QMap>
 #include <dlfcn.h>
+
+namespace com {
 
 namespace {
 
@@ -212,3 +214,5 @@ HRESULT CallServerRegistration(const QString& serverFile, bool unregister, QStri
     // at load that would dangle after an unload, and the command ends right after.
     return hr;
 }
+
+} // namespace com

@@ -1,8 +1,8 @@
 // The minimal COM: GUIDs in registry form, the registry file, and a real server
 // file registered by the real corvane-regsvr and created by class identifier.
 
-#include "platform/com/InprocServer.h"
-#include "platform/com/Registry.h"
+#include "shell/com/InprocServer.h"
+#include "shell/com/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+using namespace com;
 
 // The interface has external linkage: in an anonymous namespace a unit that only
 // calls it sees no class implementing it, and the compiler takes every call for dead.

@@ -1,6 +1,8 @@
-#include "platform/com/Com.h"
+#include "shell/com/Com.h"
 
 #include <cstdio>
+
+namespace com {
 
 
 namespace {
@@ -70,3 +72,4 @@ QString FormatGuid(const GUID& g)
     return QString::fromLatin1(buf);
 }
 
+} // namespace com

@@ -1,4 +1,4 @@
-#include "platform/com/Registry.h"
+#include "shell/com/Registry.h"
 
 #include "platform/RegularFile.h"
 
@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace com {
 
 namespace {
 
@@ -322,3 +324,5 @@ bool deleteValue(const QString& key, const QString& name)
 }
 
 } // namespace Registry
+
+} // namespace com

@@ -3,12 +3,14 @@
 // band's window and size, its site, focus and keys, its persistence, and the web
 // browser object a band reaches through its site.
 
-#include "platform/com/Com.h"
-#include "platform/win/Win.h"
+#include "shell/com/Com.h"
+#include "shell/win/Win.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstring>
+
+namespace com {
 
 using DWORD = std::uint32_t;
 using COLORREF = std::uint32_t;
@@ -40,7 +42,7 @@ struct DESKBANDINFO {
 
 struct IOleWindow : IUnknown {
     static constexpr IID iid = GuidOf("{00000114-0000-0000-C000-000000000046}");
-    virtual HRESULT GetWindow(HWND* phwnd) = 0;
+    virtual HRESULT GetWindow(win::HWND* phwnd) = 0;
     virtual HRESULT ContextSensitiveHelp(bool enterMode) = 0;
 };
 
@@ -48,7 +50,7 @@ struct IDockingWindow : IOleWindow {
     static constexpr IID iid = GuidOf("{012DD920-7B26-11D0-8CA9-00A0C92DBFE8}");
     virtual HRESULT ShowDW(bool show) = 0;
     virtual HRESULT CloseDW(DWORD reserved) = 0;
-    virtual HRESULT ResizeBorderDW(const RECT* border, IUnknown* site, bool reserved) = 0;
+    virtual HRESULT ResizeBorderDW(const win::RECT* border, IUnknown* site, bool reserved) = 0;
 };
 
 struct IDeskBand : IDockingWindow {
@@ -64,9 +66,9 @@ struct IObjectWithSite : IUnknown {
 
 struct IInputObject : IUnknown {
     static constexpr IID iid = GuidOf("{68284FAA-6A48-11D0-8C78-00C04FD918B4}");
-    virtual HRESULT UIActivateIO(bool activate, const MSG* msg) = 0;
+    virtual HRESULT UIActivateIO(bool activate, const win::MSG* msg) = 0;
     virtual HRESULT HasFocusIO() = 0;
-    virtual HRESULT TranslateAcceleratorIO(const MSG* msg) = 0;
+    virtual HRESULT TranslateAcceleratorIO(const win::MSG* msg) = 0;
 };
 
 struct IInputObjectSite : IUnknown {
@@ -104,7 +106,7 @@ struct IOleControlSite : IUnknown {
     virtual HRESULT LockInPlaceActive(bool lock) = 0;
     virtual HRESULT GetExtendedControl(IUnknown** ppDisp) = 0;
     virtual HRESULT TransformCoords(POINTL* himetric, void* container, DWORD flags) = 0;
-    virtual HRESULT TranslateAccelerator(const MSG* msg, DWORD modifiers) = 0;
+    virtual HRESULT TranslateAccelerator(const win::MSG* msg, DWORD modifiers) = 0;
     virtual HRESULT OnFocus(bool gotFocus) = 0;
     virtual HRESULT ShowPropertyFrame() = 0;
 };
@@ -167,8 +169,10 @@ public:
 
 private:
     ~MemoryStream() = default;
-    friend class ::RefCount; // deletes the object with its last reference
+    friend class RefCount; // deletes the object with its last reference
     RefCount m_count;
     QByteArray m_data;
     qsizetype m_pos = 0;
 };
+
+} // namespace com

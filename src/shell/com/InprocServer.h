@@ -9,12 +9,14 @@
 //   HRESULT DllRegisterServer();
 //   HRESULT DllUnregisterServer();
 
-#include "platform/com/Com.h"
+#include "shell/com/Com.h"
 
 #include <QList>
 #include <QString>
 #include <atomic>
 #include <utility>
+
+namespace com {
 
 using DllGetClassObjectFn = HRESULT (*)(const CLSID*, const IID*, void**);
 using DllCanUnloadNowFn = HRESULT (*)();
@@ -145,3 +147,5 @@ void CoFreeUnusedLibraries();
 // what a registration command runs. *error tells what went wrong when the call could
 // not be made.
 HRESULT CallServerRegistration(const QString& serverFile, bool unregister, QString* error);
+
+} // namespace com

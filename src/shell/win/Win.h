@@ -13,11 +13,16 @@
 // process is known there as a window of its maker. The table itself lives in this
 // shared library, so that every module of a process (a host and the band servers it
 // loads) sees the same windows.
+//
+// Every name lives in namespace win (HWND, MSG, SendMessage), apart from the rest of
+// the program: only the band and the band host include the shell layer.
 
 #include <cstdint>
 
 class QMenuBar;
 class QWidget;
+
+namespace win {
 
 using HWND = std::intptr_t;
 using UINT = std::uint32_t;
@@ -124,3 +129,5 @@ bool ClientToScreen(HWND hwnd, POINT* point);
 // The menu bar of a window (a form's menus).
 void SetMenu(HWND hwnd, QMenuBar* menu);
 QMenuBar* GetMenu(HWND hwnd);
+
+} // namespace win
