@@ -1,12 +1,14 @@
 #include "support/ProcessState.h"
 
 #include "core/AppPaths.h"
+#include "core/InterfaceLanguage.h"
 #include "core/Settings.h"
 #include "core/modSpecialFunctions.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/ScriptedAnswer.h"
 #include "platform/Sound.h"
 
+#include <QLocale>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,12 @@ QProcessEnvironment& startEnvironment()
 {
     static QProcessEnvironment environment;
     return environment;
+}
+
+QLocale& startLocale()
+{
+    static QLocale locale;
+    return locale;
 }
 
 // A message box that no test expected would wait for a person for ever on the
@@ -73,6 +81,10 @@ void resetProcessState()
     SetProgramFolder(QString());
     SettingsFile.clear();
     restoreEnvironment();
+    // A test that applied another language left Qt's catalogues and the default
+    // locale of it: English again puts back the ones the process started with.
+    if (QLocale() != startLocale())
+        ApplyInterfaceLanguage();
     for (const std::function<void()>& reset : extraResets())
         reset();
 }
@@ -80,6 +92,7 @@ void resetProcessState()
 void installProcessStateReset()
 {
     startEnvironment() = QProcessEnvironment::systemEnvironment();
+    startLocale() = QLocale();
     resetProcessState();
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetBeforeEachTest);
 }

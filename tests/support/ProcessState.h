@@ -3,8 +3,8 @@
 // test has a process of its own, but a suite run by hand runs all its tests in one.
 // Before every test the test main puts back the state the process started with:
 // every scripted answer (the message box answer goes back to failing the test),
-// the sound and language-text recorders, the interface language, the program
-// folder and settings file, and the environment. The suites of the engine add the page services'
+// the sound and language-text recorders, the interface language (and Qt's texts
+// and locale with it), the program folder and settings file, and the environment. The suites of the engine add the page services'
 // remembered answers.
 
 #include <functional>
