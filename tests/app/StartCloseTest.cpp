@@ -144,15 +144,15 @@ TEST_F(StartCloseTest, SigtermEarlyInStartUpEndsCleanly)
     // while the web engine starts its helpers.
     const struct {
         const char* when;
-        bool (StartCloseTest::*reached)() const;
+        std::function<bool()> reached;
     } moments[] = {
-        {"as the handlers stand", &StartCloseTest::catchesSigterm},
-        {"as the engine starts", &StartCloseTest::hasChildProcess},
+        {"as the handlers stand", [this] { return catchesSigterm(); }},
+        {"as the engine starts", [this] { return hasChildProcess(); }},
     };
     for (const auto& m : moments) {
         SCOPED_TRACE(m.when);
         start({server.url("/early")});
-        ASSERT_TRUE(waitWhileRunning([&] { return (this->*m.reached)(); })) << process.readAll().toStdString();
+        ASSERT_TRUE(waitWhileRunning(m.reached)) << process.readAll().toStdString();
         expectCleanEndAfterSigterm();
     }
 }
