@@ -5,6 +5,7 @@
 #include "support/ProcessState.h"
 
 #include "core/AppPaths.h"
+#include "core/InterfaceLanguage.h"
 #include "core/Settings.h"
 #include "core/modSpecialFunctions.h"
 #include "dialogs/DownloadSaveDialog.h"
@@ -12,6 +13,9 @@
 #include "dialogs/PermissionPrompt.h"
 #include "platform/Sound.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
@@ -28,16 +32,22 @@ TEST(ProcessState, ResetPutsBackWhatATestLeftBehind)
 
     // What a test may leave: answers of its own, recorders, another language and
     // program folder, a changed and an added environment variable.
+    QTemporaryDir elsewhere;
+    SetProgramFolder(elsewhere.path());
+    QDir().mkpath(elsewhere.filePath(QStringLiteral("AppData/Languages")));
+    QFile language(elsewhere.filePath(QStringLiteral("AppData/Languages/Deutsch.ini")));
+    ASSERT_TRUE(language.open(QIODevice::WriteOnly));
+    language.write("[Language]\r\nLocale=de\r\n");
+    language.close();
+    CurrentLanguage = QStringLiteral("Deutsch");
+    ASSERT_EQ(ApplyInterfaceLanguage().language(), QLocale::German);
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
     int boxes = 0, sounds = 0, texts = 0;
     MessageBox::setResponder([&](const MessageBox::Request&) { return ++boxes, MessageBox::OK; });
     PermissionPrompt::setResponder([](const PermissionPrompt::Request&) { return PermissionPrompt::Allow; });
     DownloadSaveDialog::setResponder([](const DownloadSaveDialog::Request&) { return QStringLiteral("/x"); });
     Sound::setRecorder([&](Sound::Kind, const QString&) { ++sounds; });
     SetLangTextRecorder([&](const QString&, const QString&, const QString&) { ++texts; });
-    CurrentLanguage = QStringLiteral("Deutsch");
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QTemporaryDir elsewhere;
-    SetProgramFolder(elsewhere.path());
     SettingsFile = elsewhere.filePath(QStringLiteral("Settings.ini"));
     qputenv("HOME", elsewhere.path().toUtf8());
     qputenv("CORVANE_LEFT_BY_A_TEST", "1");
@@ -55,6 +65,8 @@ TEST(ProcessState, ResetPutsBackWhatATestLeftBehind)
     EXPECT_EQ(texts, 0);
     EXPECT_EQ(CurrentLanguage, QStringLiteral("English"));
     EXPECT_EQ(QLocale(), locale);
+    if (cancel != QLatin1String("Cancel")) // where Qt's German catalogue is installed
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     EXPECT_EQ(ProgramFolder(), programFolder);
     EXPECT_TRUE(SettingsFile.isEmpty());
     EXPECT_EQ(qEnvironmentVariableIsSet("HOME"), hadHome);

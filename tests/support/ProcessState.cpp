@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -78,13 +79,19 @@ void resetProcessState()
     Sound::setRecorder({});
     SetLangTextRecorder(nullptr);
     CurrentLanguage = QStringLiteral("English");
+    // A test that applied another language left Qt's catalogues and the default
+    // locale of it: English again puts back the ones the process started with. (In
+    // an empty program folder of its own: English is the language of no file, and
+    // nothing lands in the user's data folder.)
+    if (QLocale() != startLocale()) {
+        QTemporaryDir empty;
+        SetProgramFolder(empty.path());
+        ApplyInterfaceLanguage();
+        QLocale::setDefault(startLocale());
+    }
     SetProgramFolder(QString());
     SettingsFile.clear();
     restoreEnvironment();
-    // A test that applied another language left Qt's catalogues and the default
-    // locale of it: English again puts back the ones the process started with.
-    if (QLocale() != startLocale())
-        ApplyInterfaceLanguage();
     for (const std::function<void()>& reset : extraResets())
         reset();
 }
