@@ -3,29 +3,11 @@
 #include <QApplication>
 #include <QInputDialog>
 
-namespace {
-InputBox::Responder& currentResponder()
-{
-    static InputBox::Responder r;
-    return r;
-}
-} // namespace
-
-void InputBox::setResponder(Responder responder)
-{
-    currentResponder() = std::move(responder);
-}
-
-InputBox::Responder InputBox::responder()
-{
-    return currentResponder();
-}
-
 QString InputBox::show(QWidget* parent, const QString& prompt, const QString& title, const QString& defaultText)
 {
     const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
-    if (currentResponder())
-        return currentResponder()(Request{prompt, caption, defaultText});
+    if (const Responder& answer = Answers::get())
+        return answer(Request{prompt, caption, defaultText});
 
     QInputDialog box(parent ? parent : QApplication::activeWindow());
     box.setInputMode(QInputDialog::TextInput);

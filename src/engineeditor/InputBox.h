@@ -3,6 +3,8 @@
 // OK and Cancel. Like the message boxes, it can be answered by a responder
 // instead of a person, so tests never wait on it.
 
+#include "dialogs/ScriptedAnswer.h"
+
 #include <QString>
 #include <functional>
 
@@ -17,7 +19,8 @@ public:
         QString defaultText;
     };
     // Returns the answer; the empty text stands for Cancel.
-    using Responder = std::function<QString(const Request&)>;
+    using Answers = ScriptedAnswer<InputBox, QString(const Request&)>;
+    using Responder = Answers::Responder;
 
     // Shows a modal box over parent and returns the typed text, or the empty text
     // when the user cancelled. An empty title shows the program's name.
@@ -25,6 +28,6 @@ public:
                         const QString& defaultText = QString());
 
     // While a responder is set, no box shows; the responder answers instead.
-    static void setResponder(Responder responder);
-    static Responder responder();
+    static void setResponder(Responder responder) { Answers::set(std::move(responder)); }
+    static Responder responder() { return Answers::get(); }
 };

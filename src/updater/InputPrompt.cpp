@@ -4,29 +4,11 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
-namespace {
-InputPrompt::Responder& currentResponder()
-{
-    static InputPrompt::Responder r;
-    return r;
-}
-} // namespace
-
-void InputPrompt::setResponder(Responder responder)
-{
-    currentResponder() = std::move(responder);
-}
-
-InputPrompt::Responder InputPrompt::responder()
-{
-    return currentResponder();
-}
-
 QString InputPrompt::ask(QWidget* parent, const QString& prompt, const QString& title, bool hidden)
 {
     const QString caption = title.isEmpty() ? QApplication::applicationName() : title;
-    if (currentResponder())
-        return currentResponder()(Request{prompt, caption, hidden});
+    if (const Responder& answer = Answers::get())
+        return answer(Request{prompt, caption, hidden});
     QInputDialog dialog(parent ? parent : QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);

@@ -2,6 +2,8 @@
 // The updater's one-line questions (user name and password for a server), behind a
 // seam that tests answer instead of a person.
 
+#include "dialogs/ScriptedAnswer.h"
+
 #include <QString>
 #include <functional>
 
@@ -15,12 +17,13 @@ public:
         QString title;
         bool hidden = false; // a password: the typed characters are not shown
     };
-    using Responder = std::function<QString(const Request&)>;
+    using Answers = ScriptedAnswer<InputPrompt, QString(const Request&)>;
+    using Responder = Answers::Responder;
 
     // Asks and returns what was typed; the empty text when the person cancels.
     static QString ask(QWidget* parent, const QString& prompt, const QString& title, bool hidden = false);
 
     // While a responder is set, no box shows; the responder answers instead.
-    static void setResponder(Responder responder);
-    static Responder responder();
+    static void setResponder(Responder responder) { Answers::set(std::move(responder)); }
+    static Responder responder() { return Answers::get(); }
 };

@@ -4,8 +4,9 @@
 #include "app/ProgramFixture.h"
 
 #include "core/modINI.h"
+#include "support/Wait.h"
 
-#include <QTest>
+#include <QFile>
 
 namespace {
 
@@ -15,7 +16,9 @@ TEST_F(ProgramTest, SigtermClosesWithoutQuestionAndSavesBandLayout)
     server.serveHtml("/start", "<title>Start</title>");
     start({server.url("/start")});
     ASSERT_TRUE(server.waitForRequest("/start", 60000)) << process.readAll().toStdString();
-    QTest::qWait(500);
+    // Start-up is through once the program records its windows in the session file.
+    ASSERT_TRUE(test_support::waitUntil([&] { return QFile::exists(folder.file("AppData/Session.dat")); }, 60000))
+        << process.readAll().toStdString();
     terminate();
 
     const QString s = folder.settings();

@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTest>
+#include <QScopeGuard>
 
 #include <functional>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,15 +27,45 @@ protected:
         ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         ASSERT_TRUE(process.waitForFinished(60000)) << "Corvane did not end after SIGTERM";
         const QByteArray output = process.readAll();
-        // A signal that comes while the program's libraries still load, before any
-        // code of it ran, ends it by the signal's own default: nothing of ours was
-        // there to hang or crash. The program says when its handlers stand (the
-        // tests run as root, and it tells root about the sandbox right after).
-        const bool handlersStood = output.contains("renderer sandbox is off");
-        if (!handlersStood && process.exitStatus() == QProcess::CrashExit)
-            return;
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+    }
+
+    // The kernel's word that the program catches SIGTERM: its handlers stand.
+    // (Earlier, while its libraries load and before any code of it ran, the
+    // signal's default ends it, and there is nothing of ours to test.)
+    bool catchesSigterm() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return false;
+    }
+
+    // Whether the program has started a process of its own (the web engine's helpers).
+    bool hasChildProcess() const
+    {
+        const QByteArray parent = QByteArray::number(process.processId());
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+            if (!entry.at(0).isDigit() || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // pid (name) state ppid ...: the name may hold blanks and parentheses.
+            const QByteArray text = stat.readAll();
+            if (text.mid(text.lastIndexOf(')') + 2).split(' ').value(1) == parent)
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until done() holds while the program still runs.
+    bool waitWhileRunning(const std::function<bool()>& done)
+    {
+        return test_support::waitUntil([&] { return done() || process.state() != QProcess::Running; }, 60000)
+               && process.state() == QProcess::Running;
     }
 };
 
@@ -108,12 +140,19 @@ TEST_F(StartCloseTest, StartsWithTheSearchBarShownAgainAndAgainAndEndsCleanly)
 TEST_F(StartCloseTest, SigtermEarlyInStartUpEndsCleanly)
 {
     server.serveHtml("/early", "<title>Early</title>");
-    // (Earlier than this the program's libraries are still loading, before any code
-    // of it runs.)
-    for (int delay : {450, 700}) {
-        SCOPED_TRACE(delay);
+    // The close falls into start-up: the moment the program's handlers stand, and
+    // while the web engine starts its helpers.
+    const struct {
+        const char* when;
+        std::function<bool()> reached;
+    } moments[] = {
+        {"as the handlers stand", [this] { return catchesSigterm(); }},
+        {"as the engine starts", [this] { return hasChildProcess(); }},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.when);
         start({server.url("/early")});
-        QTest::qWait(delay); // the close falls into start-up, wherever it is then
+        ASSERT_TRUE(waitWhileRunning(m.reached)) << process.readAll().toStdString();
         expectCleanEndAfterSigterm();
     }
 }
@@ -121,11 +160,20 @@ TEST_F(StartCloseTest, SigtermEarlyInStartUpEndsCleanly)
 TEST_F(StartCloseTest, SigtermWhileAStartUpMessageShowsEndsCleanly)
 {
     // A profile whose count does not convert shows the error box even at start-up;
-    // the close dismisses it.
+    // the close dismisses it. The box follows the reading of the profile at once,
+    // so the file read to its end says the box is up, or just about to be.
     folder.write("Profiles/bad.cvp", "[URL_Count]\r\nCount=many\r\n");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(folder.file("Profiles/bad.cvp")).constData(),
+                                  IN_CLOSE_NOWRITE),
+              0);
     start({folder.file("Profiles/bad.cvp")});
-    QTest::qWait(3000); // the box is up well before this
-    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    ASSERT_TRUE(waitWhileRunning([&] {
+        alignas(inotify_event) char events[4096];
+        return ::read(watch, events, sizeof events) > 0;
+    })) << process.readAll().toStdString();
     expectCleanEndAfterSigterm();
 }
 

@@ -7,6 +7,7 @@
 #include "shell/com/ShellInterfaces.h"
 #include "shell/win/Toolbar.h"
 #include "BoxWatcher.h"
+#include "support/MenuDriver.h"
 #include "support/TempProgramFolder.h"
 #include "support/Wait.h"
 
@@ -28,6 +29,7 @@ using namespace com;
 using namespace win;
 
 using test_support::TempProgramFolder;
+using test_support::onNextMenu;
 
 // The band's own interface as a client knows it from the type library.
 struct _CToolbar : IUnknown {
@@ -108,23 +110,6 @@ struct Site final : HostObject<IInputObjectSite, IServiceProvider> {
     Browser browser;
     std::vector<bool> focusChanges;
 };
-
-// Runs action on the menu the band opens next, then closes the menu.
-void onNextMenu(std::function<void(QMenu*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(menu);
-            if (menu->isVisible())
-                menu->close();
-        }
-    });
-    timer->start();
-}
 
 QStringList texts(QMenu* menu)
 {

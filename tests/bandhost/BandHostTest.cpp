@@ -6,6 +6,7 @@
 #include "controls/CoolBar.h"
 #include "core/Twips.h"
 #include "shell/com/Registry.h"
+#include "support/MenuDriver.h"
 #include "support/TempProgramFolder.h"
 #include "support/Wait.h"
 
@@ -25,26 +26,11 @@
 #include <gtest/gtest.h>
 
 using test_support::TempProgramFolder;
+using test_support::onNextMenu;
 
 namespace {
 
 const QUuid CLSID_CToolbar(QStringLiteral("{2344818F-DE19-45E6-9479-11C28C445CC0}"));
-
-void onNextMenu(std::function<void(QMenu*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(menu);
-            if (menu->isVisible())
-                menu->close();
-        }
-    });
-    timer->start();
-}
 
 class BandHosting : public ::testing::Test
 {

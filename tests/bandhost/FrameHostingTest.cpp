@@ -10,6 +10,7 @@
 #include "core/AppPaths.h"
 #include "core/modINI.h"
 #include "core/modSpecialFunctions.h"
+#include "support/MenuDriver.h"
 #include "support/WindowChecks.h"
 
 #include <QComboBox>
@@ -22,22 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-void pickFromNextMenu(int position)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, position] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            menu->actions().at(position)->trigger();
-            if (menu->isVisible())
-                menu->close();
-        }
-    });
-    timer->start();
-}
 
 class FrameHosting : public FrameTest
 {
@@ -131,7 +116,7 @@ TEST_F(FrameHosting, BandPopupKillerCancelsAPagesWindowOpen)
         if (b->text() == QStringLiteral(" &Toolbar"))
             toolbarButton = b;
     ASSERT_NE(toolbarButton, nullptr);
-    pickFromNextMenu(0);
+    test_support::onNextMenu([](QMenu* menu) { menu->actions().at(0)->trigger(); });
     QTest::mousePress(toolbarButton, Qt::LeftButton);
     EXPECT_FALSE(frame->menu().mnuToolsKillPopUps->isChecked());
     ASSERT_TRUE(frame->Bands()->NewWindowCancelled()); // the band's switch, not the frame's

@@ -8,6 +8,7 @@
 #include "controls/CoolBar.h"
 #include "dialogs/frmAbout.h"
 #include "pagecommands/FindBar.h"
+#include "support/engine/PageScript.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -36,14 +37,7 @@ protected:
     }
     QVariant js(frmBrowser* w, const QString& script)
     {
-        QVariant result;
-        bool done = false;
-        w->brwWebBrowser()->page()->runJavaScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        waitFor([&] { return done; });
-        return result;
+        return test_support::js(w->brwWebBrowser()->page(), script);
     }
     void focusAddressBar()
     {

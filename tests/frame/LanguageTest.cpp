@@ -10,6 +10,7 @@
 #include "downloads/DownloadManager.h"
 #include "downloads/DownloadsWindow.h"
 #include "pagecommands/FindBar.h"
+#include "support/engine/PageScript.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -115,13 +116,8 @@ TEST_F(LanguageTest, PagesAreAskedForInTheChosenLanguage)
         return page;
     });
     const auto firstLanguage = [](frmBrowser* w) {
-        QString first;
-        bool answered = false;
-        w->brwWebBrowser()->page()->runJavaScript(QStringLiteral("navigator.languages[0]"), [&](const QVariant& v) {
-            first = v.toString();
-            answered = true;
-        });
-        return waitFor([&] { return answered; }) ? first : QStringLiteral("(no answer)");
+        const QVariant first = test_support::js(w->brwWebBrowser()->page(), QStringLiteral("navigator.languages[0]"));
+        return first.isValid() ? first.toString() : QStringLiteral("(no answer)");
     };
 
     ApplyInterfaceLanguage();

@@ -1,56 +1,28 @@
 #include "FrameFixture.h"
 
-#include <QHash>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
 namespace {
 
-// A loopback server whose answers may be cached for an hour (the shared test
-// server forbids caching), counting the requests for each path.
-class CachingServer : public QObject
+// A page on server that fetches resource twice in a row, both answers cacheable for an
+// hour; the shared server counts the requests for each path.
+void serveCachedPage(test_support::HttpServer& server, const QByteArray& path, const QByteArray& resource)
 {
-public:
-    CachingServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    m_pending[s] += s->readAll();
-                    if (!m_pending[s].contains("\r\n\r\n"))
-                        return;
-                    const QByteArray path = m_pending.take(s).split(' ').value(1);
-                    ++m_counts[path];
-                    const bool file = path.endsWith(".txt");
-                    const QByteArray body = file ? QByteArray("contents")
-                                                 : "<title>" + path.mid(1) + "</title><script>"
-                                                   "fetch('" + m_resource + "').then(function (r) { return r.text(); })"
-                                                   ".then(function () { return fetch('" + m_resource + "'); })"
-                                                   ".then(function (r) { return r.text(); })"
-                                                   ".then(function () { document.title += ' ran'; });</script>";
-                    s->write("HTTP/1.1 200 OK\r\nContent-Type: " + QByteArray(file ? "text/plain" : "text/html")
-                             + "\r\nContent-Length: " + QByteArray::number(body.size())
-                             + "\r\nCache-Control: max-age=3600\r\nConnection: close\r\n\r\n" + body);
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
-    int count(const QByteArray& path) const { return m_counts.value(path); }
-    // The file every page fetches.
-    void useResource(const QByteArray& path) { m_resource = path; }
-
-private:
-    QTcpServer m_server;
-    QHash<QTcpSocket*, QByteArray> m_pending;
-    QHash<QByteArray, int> m_counts;
-    QByteArray m_resource;
-};
+    test_support::HttpResponse file;
+    file.contentType = "text/plain";
+    file.body = "contents";
+    file.cacheControl = "max-age=3600";
+    server.serve(resource, file);
+    test_support::HttpResponse page = file;
+    page.contentType = "text/html";
+    page.body = "<title>" + path.mid(1) + "</title><script>"
+                "fetch('" + resource + "').then(function (r) { return r.text(); })"
+                ".then(function () { return fetch('" + resource + "'); })"
+                ".then(function (r) { return r.text(); })"
+                ".then(function () { document.title += ' ran'; });</script>";
+    server.serve(path, page);
+}
 
 // The two History switches of the Tools menu, seen on the engine itself.
 class NavigationFlagsTest : public FrameTest
@@ -114,7 +86,7 @@ TEST_F(StoredProfileTest, AddFilesToCacheOffSwitchesTheHttpCacheOff)
     // Each page fetches a file that may be cached for an hour, twice in a row. (A
     // fetch is not answered from the renderer's own memory, so only the profile's
     // HTTP cache can spare the second request.)
-    CachingServer caching;
+    test_support::HttpServer caching;
     const auto openCached = [&](const QString& path, const QString& title) {
         frame->NavigateActive(caching.url(path));
         frmBrowser* w = frame->ActiveBrowser();
@@ -123,20 +95,20 @@ TEST_F(StoredProfileTest, AddFilesToCacheOffSwitchesTheHttpCacheOff)
     };
 
     // Cache on: the second fetch is answered from the cache.
-    caching.useResource("/on.txt");
+    serveCachedPage(caching, "/on", "/on.txt");
     openCached("/on", "on ran");
-    EXPECT_EQ(caching.count("/on.txt"), 1);
+    EXPECT_EQ(caching.requestCount("/on.txt"), 1);
 
     frame->menu().mnuToolsAddFilesToCache->trigger(); // off
     ASSERT_EQ(frame->brwFlags() & 8, 8);
-    caching.useResource("/off.txt");
+    serveCachedPage(caching, "/off", "/off.txt");
     openCached("/off", "off ran");
-    EXPECT_EQ(caching.count("/off.txt"), 2);
+    EXPECT_EQ(caching.requestCount("/off.txt"), 2);
     // Back on, the cache answers again (and the switch cost no navigation).
     frame->menu().mnuToolsAddFilesToCache->trigger();
-    caching.useResource("/again.txt");
+    serveCachedPage(caching, "/again", "/again.txt");
     openCached("/again", "again ran");
-    EXPECT_EQ(caching.count("/again.txt"), 1);
+    EXPECT_EQ(caching.requestCount("/again.txt"), 1);
 }
 
 } // namespace

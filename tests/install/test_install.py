@@ -116,16 +116,31 @@ class InstalledCorvane(unittest.TestCase):
         """Starts the installed Corvane, waits until it has settled in its user
         folder, and ends it the way the session does (SIGTERM), which saves the
         tool bar layout into Settings.ini."""
-        process = self.start_as_user(home, user)
         data = os.path.dirname(settings)
+        session = os.path.join(data, "Session.dat")
+
+        def recorded():
+            try:
+                st = os.stat(session)
+                return st.st_ino, st.st_mtime_ns
+            except FileNotFoundError:
+                return None
+
+        earlier = recorded()  # the session file of a run before this one
+        process = self.start_as_user(home, user)
         deadline = time.time() + 90
+
+        def wait_for(done, what):
+            while time.time() < deadline and not done():
+                self.assertIsNone(process.poll(), self.log())
+                time.sleep(0.2)
+            self.assertTrue(done(), what + "\n" + self.log())
+
         # The program fills the user folder from the template before anything else.
-        while time.time() < deadline and not os.path.isfile(os.path.join(data, "Start.html")):
-            self.assertIsNone(process.poll(), self.log())
-            time.sleep(0.2)
-        self.assertTrue(os.path.isfile(os.path.join(data, "Start.html")), "the user folder was never filled")
-        # Ready for a system close once its frame exists; a few seconds cover the start.
-        time.sleep(3)
+        wait_for(lambda: os.path.isfile(os.path.join(data, "Start.html")), "the user folder was never filled")
+        # Start-up is through once the program records this run's windows in the
+        # session file (it replaces the file as a whole).
+        wait_for(lambda: recorded() not in (None, earlier), "the program never recorded its windows")
         process.send_signal(signal.SIGTERM)
         self.assertEqual(process.wait(timeout=60), 0, self.log())
 

@@ -9,6 +9,7 @@
 #include "pageservices/RendererCrashHandler.h"
 #include "support/HttpServer.h"
 #include "support/Wait.h"
+#include "support/engine/PageScript.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 
 namespace {
 
+using test_support::js;
 using test_support::waitUntil;
 
 class NavigationFaults : public ::testing::Test
@@ -49,18 +51,6 @@ protected:
         window->show();
         m_windows.push_back(std::move(window));
         return browser;
-    }
-
-    static QVariant js(QWebEnginePage* page, const QString& script)
-    {
-        QVariant result;
-        bool done = false;
-        page->runJavaScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        waitUntil([&] { return done; }, 20000);
-        return result;
     }
 
     static bool loadAndWait(WebBrowser* b, const QString& address)

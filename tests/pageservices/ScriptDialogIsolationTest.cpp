@@ -8,6 +8,7 @@
 #include "pageservices/PageServices.h"
 #include "support/HttpServer.h"
 #include "support/Wait.h"
+#include "support/engine/PageScript.h"
 #include "ScriptSheets.h"
 
 #include <QCheckBox>
@@ -34,6 +35,7 @@
 
 namespace {
 
+using test_support::js;
 using test_support::waitUntil;
 
 // The page's alert/confirm box, wherever it is shown.
@@ -83,18 +85,6 @@ protected:
     {
         browser->Navigate(url);
         return waitUntil([&] { return !browser->Busy() && browser->page()->title() == title; });
-    }
-
-    static QVariant js(QWebEnginePage* page, const QString& script)
-    {
-        QVariant result;
-        bool done = false;
-        page->runJavaScript(script, [&](const QVariant& v) {
-            result = v;
-            done = true;
-        });
-        waitUntil([&] { return done; });
-        return result;
     }
 
     std::vector<WebBrowser*> m_popups;

@@ -61,6 +61,21 @@ void HttpServer::serve(const QByteArray& path, Handler handler)
     m_handlers[path] = std::move(handler);
 }
 
+void HttpServer::serveRaw(const QByteArray& path, const QList<RawStep>& steps)
+{
+    m_raw[path] = steps;
+}
+
+void HttpServer::stall(const QByteArray& path)
+{
+    m_stalled << path;
+}
+
+void HttpServer::serveEndless(const QByteArray& path, const QByteArray& head, int intervalMs)
+{
+    m_endless[path] = {head, intervalMs};
+}
+
 int HttpServer::requestCount(const QByteArray& path) const
 {
     int n = 0;
@@ -76,6 +91,9 @@ bool HttpServer::waitForRequest(const QByteArray& path, int timeoutMs)
 
 void HttpServer::handle(QTcpSocket* socket)
 {
+    // A raw answer is under way; whatever else the client sends is not a request.
+    if (socket->property("raw").toBool())
+        return;
     // Requests are small; gather until the header block (and any body) is complete.
     QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
     const int headerEnd = buffer.indexOf("\r\n\r\n");
@@ -101,6 +119,10 @@ void HttpServer::handle(QTcpSocket* socket)
     }
     socket->setProperty("buffer", QByteArray());
     m_requests << req;
+    if (answerRaw(socket, req.path)) {
+        emit requestReceived(req.path);
+        return;
+    }
 
     QByteArray pathOnly = req.path;
     const int q = pathOnly.indexOf('?');
@@ -117,7 +139,7 @@ void HttpServer::handle(QTcpSocket* socket)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.status) + ' ' + reason(resp.status) + "\r\n";
     out += "Content-Type: " + resp.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(resp.body.size()) + "\r\n";
-    out += "Cache-Control: no-store\r\nConnection: close\r\n";
+    out += "Cache-Control: " + resp.cacheControl + "\r\nConnection: close\r\n";
     for (const auto& h : resp.headers)
         out += h.first + ": " + h.second + "\r\n";
     out += "\r\n";
@@ -138,6 +160,50 @@ void HttpServer::handle(QTcpSocket* socket)
         socket->disconnectFromHost();
     }
     emit requestReceived(req.path);
+}
+
+bool HttpServer::answerRaw(QTcpSocket* socket, const QByteArray& path)
+{
+    const bool stalled = m_stalled.contains(path);
+    if (!stalled && !m_endless.contains(path) && !m_raw.contains(path))
+        return false;
+    socket->setProperty("raw", true);
+    if (stalled)
+        return true;
+    if (m_endless.contains(path)) {
+        const Endless e = m_endless.value(path);
+        socket->write(e.head);
+        connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_endlessEnded; });
+        if (e.intervalMs > 0) {
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(e.intervalMs);
+            return true;
+        }
+        // Keeps a little queued so the body flows as fast as the client reads it.
+        static const QByteArray chunk(64 * 1024, 'x');
+        const auto refill = [socket] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * chunk.size())
+                socket->write(chunk);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+        refill();
+        return true;
+    }
+    int at = 0;
+    QPointer<QTcpSocket> guarded(socket);
+    for (const RawStep& step : m_raw.value(path)) {
+        at += step.delayMs;
+        QTimer::singleShot(at, this, [guarded, bytes = step.bytes] {
+            if (guarded)
+                guarded->write(bytes);
+        });
+    }
+    QTimer::singleShot(at, this, [guarded] {
+        if (guarded)
+            guarded->disconnectFromHost();
+    });
+    return true;
 }
 
 } // namespace test_support

@@ -3,6 +3,10 @@
 // responses a test registers by path, records every request, and answers 404 for
 // the rest. Each response closes its connection, which keeps the code simple and
 // is fine for a browser.
+//
+// For clients that must survive a broken server, a path can also be answered with
+// raw bytes sent in timed steps (a body that arrives piece by piece, a length that
+// is never met), with nothing at all, or with a body that never ends.
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +31,8 @@ struct HttpResponse {
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // extra headers
+    // The server forbids caching unless a test wants a cache to answer.
+    QByteArray cacheControl = "no-store";
     int delayMs = 0; // the answer goes out this long after the request came
 };
 
@@ -35,6 +41,10 @@ class HttpServer : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    struct RawStep {
+        int delayMs = 0; // after the previous step
+        QByteArray bytes;
+    };
 
     HttpServer();
     quint16 port() const { return m_server.serverPort(); }
@@ -44,6 +54,17 @@ public:
     void serve(const QByteArray& path, const HttpResponse& response);
     void serveHtml(const QByteArray& path, const QByteArray& html);
     void serve(const QByteArray& path, Handler handler);
+    // Sends the steps for path as they are (status line and headers included),
+    // then closes the connection.
+    void serveRaw(const QByteArray& path, const QList<RawStep>& steps);
+    // Reads the request for path and never answers it.
+    void stall(const QByteArray& path);
+    // Sends head (the status line and headers), then a body without end until the
+    // client goes away: as fast as the client takes it when intervalMs is 0, else
+    // one byte every intervalMs.
+    void serveEndless(const QByteArray& path, const QByteArray& head, int intervalMs = 0);
+    // Endless answers whose client went away.
+    int endlessEnded() const { return m_endlessEnded; }
 
     const QList<HttpRequest>& requests() const { return m_requests; }
     int requestCount(const QByteArray& path) const;
@@ -59,9 +80,19 @@ signals:
 
 private:
     void handle(class QTcpSocket* socket);
+    // Answers the request for path on socket if a raw answer is set for it.
+    bool answerRaw(QTcpSocket* socket, const QByteArray& path);
 
     QTcpServer m_server;
     QMap<QByteArray, Handler> m_handlers;
+    QMap<QByteArray, QList<RawStep>> m_raw;
+    QList<QByteArray> m_stalled;
+    struct Endless {
+        QByteArray head;
+        int intervalMs = 0;
+    };
+    QMap<QByteArray, Endless> m_endless;
+    int m_endlessEnded = 0;
     QList<HttpRequest> m_requests;
     int m_openDelayed = 0;
     int m_peakOpenDelayed = 0;

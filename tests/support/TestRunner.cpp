@@ -1,8 +1,7 @@
 #include "support/TestMain.h"
 
 #include "support/ChildRole.h"
-
-#include "dialogs/MessageBox.h"
+#include "support/ProcessState.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -51,12 +50,9 @@ int test_support::RunTestMain(int argc, char** argv, void (*beforeApplication)()
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     if (afterApplication)
         afterApplication();
-    // A message box that no test expected would wait for a person for ever on the
-    // offscreen platform: fail the running test instead and answer it safely.
-    MessageBox::setResponder([](const MessageBox::Request& r) {
-        ADD_FAILURE() << "unexpected message box \"" << r.title.toStdString() << "\": " << r.text.toStdString();
-        return r.buttons == MessageBox::Buttons::YesNo ? MessageBox::No : MessageBox::Cancel;
-    });
     ::testing::InitGoogleTest(&argc, argv);
+    // Message boxes fail the test that did not expect them, and no test sees what
+    // the one before it left behind (see ProcessState.h).
+    test_support::installProcessStateReset();
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,6 @@
 
 #include "updater/AsyncDownload.h"
 
-#include "RawServer.h"
 #include "support/HttpServer.h"
 #include "support/Wait.h"
 
@@ -217,8 +216,8 @@ TEST_F(AsyncDownloadTest, ARedirectIsReportedBeforeTheResponse)
 
 TEST_F(AsyncDownloadTest, AChunkedResponseArrivesPieceByPiece)
 {
-    RawServer raw;
-    raw.script("/chunked", {
+    HttpServer raw;
+    raw.serveRaw("/chunked", {
                                {0, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n"},
                                {80, "5\r\nHello\r\n"},
                                {80, "6\r\n World\r\n"},
@@ -299,7 +298,7 @@ TEST_F(AsyncDownloadTest, FailuresEndWithTheirResultCodes)
     const quint16 closedPort = closed.serverPort();
     closed.close();
 
-    RawServer raw;
+    HttpServer raw;
     raw.stall("/stall");
 
     const struct {
@@ -339,14 +338,14 @@ TEST_F(AsyncDownloadTest, FailuresEndWithTheirResultCodes)
 
 TEST_F(AsyncDownloadTest, BoundsEndATransferAndKeepNothingOfIt)
 {
-    RawServer raw;
+    HttpServer raw;
     const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
-    raw.script("/exact", {{0, ok + "Content-Length: 64\r\n\r\n" + QByteArray(64, 's')}});
+    raw.serveRaw("/exact", {{0, ok + "Content-Length: 64\r\n\r\n" + QByteArray(64, 's')}});
     // Announces 65 bytes and then sends none: only the announcement can end it early.
-    raw.script("/announced", {{0, ok + "Content-Length: 65\r\n\r\n"}, {60000, ""}});
-    raw.endless("/endless", ok + "\r\n");
+    raw.serveRaw("/announced", {{0, ok + "Content-Length: 65\r\n\r\n"}, {60000, ""}});
+    raw.serveEndless("/endless", ok + "\r\n");
     // A byte every 20 ms: never idle long enough for the idle timeout.
-    raw.endless("/trickle", ok + "\r\n", 20);
+    raw.serveEndless("/trickle", ok + "\r\n", 20);
     QTemporaryDir target;
     const QString file = target.filePath("saved.bin");
 
@@ -532,7 +531,7 @@ TEST_F(AsyncDownloadTest, EachKindPutsTheDataInItsPlace)
 
 TEST_F(AsyncDownloadTest, ASecondDownloadIsRefusedAndAbortEndsTheFirst)
 {
-    RawServer raw;
+    HttpServer raw;
     raw.stall("/slow");
     server.serveHtml("/a", "first");
 

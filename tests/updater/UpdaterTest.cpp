@@ -4,7 +4,6 @@
 
 #include "updater/frmUpdate.h"
 
-#include "RawServer.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
 #include "support/HttpServer.h"
@@ -325,7 +324,7 @@ TEST_F(UpdaterTest, AFailedDescriptionLeavesTheWindowOpenWithTheError)
     locked.status = 401;
     locked.headers = {{"WWW-Authenticate", "Basic realm=\"Updates\""}};
     server.serve("/files/XML/Corvane.xml", locked);
-    RawServer raw;
+    HttpServer raw;
     raw.stall("/files/XML/Corvane.xml");
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
@@ -448,7 +447,7 @@ TEST_F(UpdaterTest, WithoutTheInstalledVersionAnyOfferIsNewer)
 
 TEST_F(UpdaterTest, ClosingTheWindowEndsARunningCheckAtOnce)
 {
-    RawServer raw;
+    HttpServer raw;
     raw.stall("/files/XML/Corvane.xml");
     pointAt(raw.port());
     bool closeAsked = false;
@@ -501,22 +500,22 @@ TEST_F(UpdaterTest, HostileTransfersAreCutOffWithAClearMessageAndLeaveNoFile)
     const struct {
         const char* what;
         Stage stage;
-        std::function<void(RawServer&, const QByteArray& path)> hostile;
+        std::function<void(HttpServer&, const QByteArray& path)> hostile;
         QString message;
     } cases[] = {
-        {"description without end", Description, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n"); },
+        {"description without end", Description, [&](HttpServer& r, const QByteArray& p) { r.serveEndless(p, ok + "\r\n"); },
          tooLarge.arg(64 * 1024)},
-        {"description trickling", Description, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n", 50); },
+        {"description trickling", Description, [&](HttpServer& r, const QByteArray& p) { r.serveEndless(p, ok + "\r\n", 50); },
          tooSlow},
-        {"package without end", Package, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n"); },
+        {"package without end", Package, [&](HttpServer& r, const QByteArray& p) { r.serveEndless(p, ok + "\r\n"); },
          tooLarge.arg(1024 * 1024)},
-        {"package trickling", Package, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n", 50); }, tooSlow},
-        {"signature without end", Signature, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n"); },
+        {"package trickling", Package, [&](HttpServer& r, const QByteArray& p) { r.serveEndless(p, ok + "\r\n", 50); }, tooSlow},
+        {"signature without end", Signature, [&](HttpServer& r, const QByteArray& p) { r.serveEndless(p, ok + "\r\n"); },
          tooLarge.arg(64)},
         {"signature announced one byte too long", Signature,
-         [&](RawServer& r, const QByteArray& p) { r.script(p, {{0, ok + "Content-Length: 65\r\n\r\n"}, {60000, ""}}); },
+         [&](HttpServer& r, const QByteArray& p) { r.serveRaw(p, {{0, ok + "Content-Length: 65\r\n\r\n"}, {60000, ""}}); },
          tooLarge.arg(64)},
-        {"signature trickling", Signature, [&](RawServer& r, const QByteArray& p) { r.endless(p, ok + "\r\n", 50); },
+        {"signature trickling", Signature, [&](HttpServer& r, const QByteArray& p) { r.serveEndless(p, ok + "\r\n", 50); },
          tooSlow},
     };
     for (const auto& c : cases) {
@@ -524,7 +523,7 @@ TEST_F(UpdaterTest, HostileTransfersAreCutOffWithAClearMessageAndLeaveNoFile)
         boxes.clear();
         statuses.clear();
         started.clear();
-        RawServer raw;
+        HttpServer raw;
         if (c.stage == Description) {
             pointAt(raw.port());
             c.hostile(raw, "/files/XML/Corvane.xml");
@@ -536,7 +535,7 @@ TEST_F(UpdaterTest, HostileTransfersAreCutOffWithAClearMessageAndLeaveNoFile)
         if (c.stage == Package)
             c.hostile(raw, PackagePath);
         if (c.stage == Signature) {
-            raw.script(PackagePath, {{0, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(package.size())
+            raw.serveRaw(PackagePath, {{0, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(package.size())
                                              + "\r\n\r\n" + package}});
             c.hostile(raw, sigPath);
         }

@@ -4,6 +4,7 @@
 #include "engine/WebBrowser.h"
 #include "pagecommands/BrowserCommands.h"
 #include "core/Settings.h"
+#include "support/engine/PageScript.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,13 +47,6 @@ bool BrowserFixture::open(const QByteArray& path)
 
 QVariant BrowserFixture::js(const QString& script)
 {
-    QVariant result;
-    bool finished = false;
     // In the application's world, which runs even where the page's own scripts are off.
-    m_browser->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-        result = v;
-        finished = true;
-    });
-    waitUntil([&] { return finished; });
-    return result;
+    return test_support::js(m_browser->page(), script, QWebEngineScript::ApplicationWorld);
 }

@@ -5,6 +5,7 @@
 #include "pageservices/CertificateErrorHandler.h"
 #include "dialogs/DownloadSaveDialog.h"
 #include "pageservices/PageServices.h"
+#include "support/engine/PageScript.h"
 #include "pageservices/PermissionHandler.h"
 #include "dialogs/PermissionPrompt.h"
 #include "dialogs/ScriptDialog.h"
@@ -74,14 +75,7 @@ bool PageFixture::load(QWebEnginePage* page, const QUrl& url)
 
 QVariant PageFixture::js(QWebEnginePage* page, const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& v) {
-        result = v;
-        done = true;
-    });
-    waitUntil([&] { return done; });
-    return result;
+    return test_support::js(page, script);
 }
 
 void PageFixture::clickInPage(QWebEngineView* view, const QPoint& pos)

@@ -1,13 +1,28 @@
 // The main of the suites that show pages: the scheme of page scripts' alert,
 // confirm and prompt must exist before the QApplication does; the pages draw the
 // way the program chooses for this display.
+#include "support/ProcessState.h"
 #include "support/TestMain.h"
 
 #include "engine/EngineDrawing.h"
+#include "pagecommands/PageCommands.h"
+#include "pageservices/CertificateErrorHandler.h"
+#include "pageservices/PermissionHandler.h"
 #include "pageservices/ScriptDialogs.h"
 
 int main(int argc, char** argv)
 {
     return test_support::RunTestMain(
-        argc, argv, [] { ScriptDialogs::registerScheme(); }, [] { EngineDrawing::choose(); });
+        argc, argv, [] { ScriptDialogs::registerScheme(); },
+        [] {
+            EngineDrawing::choose();
+            // What a person allowed in one test (a site's feature, a bad
+            // certificate) would otherwise be allowed without asking in the next.
+            const int printTimeLimit = PageCommands::printTimeLimit();
+            test_support::addStateReset([printTimeLimit] {
+                PermissionHandler::clearAnswers();
+                CertificateErrorHandler::clearExceptions();
+                PageCommands::setPrintTimeLimit(printTimeLimit);
+            });
+        });
 }
