@@ -16,9 +16,6 @@
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QSessionManager>
 
 static void loadFrame(const QString& commandLine);
@@ -41,15 +38,11 @@ void closeProgram()
 
 void EndProgram()
 {
-    if (QPointer<frmMain> f = frmMain::instance()) {
-        // Without a question; a frame that closed already stays as it is.
+    // Closed without a question; the program's frame deletes itself once closed
+    // (see loadFrame), and its own destructor takes its pages first. One that
+    // closed already is on its way out. Every page is gone before the engine.
+    if (frmMain* f = frmMain::instance())
         f->SystemClose();
-        // The pages go before the frame, and all of them before the engine.
-        if (f)
-            for (QMdiSubWindow* w : f->MdiArea()->subWindowList())
-                delete w;
-        delete f.data();
-    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -95,6 +88,8 @@ void loadFrame(const QString& commandLine)
         // their defaults: take them again at once.
         UnixSignals::install([](int) { closeProgram(); });
         auto* frame = new frmMain;
+        // The program's frame is its own owner: once it has closed (the close box,
+        // File > Exit, EndProgram) it deletes itself.
         frame->setAttribute(Qt::WA_DeleteOnClose);
         // The desktop session ending and the termination signals close the frame
         // without a question; the band layout is still saved.
