@@ -20,6 +20,7 @@
 #include "favorites/FavoritesBar.h"
 #include "favorites/FavoritesExchange.h"
 #include "favorites/LinksToolbar.h"
+#include "frame/ClosedWindowsMenu.h"
 #include "frame/CommandHost.h"
 #include "frame/MainMenu.h"
 #include "frame/SideBars.h"
@@ -66,6 +67,7 @@ QList<QPointer<W>> guarded(const QList<W*>& windows)
 CommandSet::CommandSet(CommandHost* host, QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_closedWindows(new ClosedWindowsMenu(*host, this))
 {
     connectWindowMenu();
     connectFavoritesMenu();
@@ -702,14 +704,8 @@ void CommandSet::connectWindowMenu()
     connect(m.mnuWindowTileVertical, &QAction::triggered, this,
             [f] { WindowArrangement::Tile(f->MdiArea(), Qt::Horizontal); });
     connect(m.mnuWindowCloseAll, &QAction::triggered, this, &CommandSet::CloseAll);
-    connect(m.mnuWindowReopenClosed, &QAction::triggered, this, [this] {
-        if (!m_closedWindows.isEmpty())
-            reopenClosedWindow(m_closedWindows.windows().first().id);
-    });
-    connect(m.mnuWindowRecentlyClosed, &QMenu::aboutToShow, this, &CommandSet::fillRecentlyClosed);
-    // The full title shows as the tip of a shortened entry.
-    m.mnuWindowRecentlyClosed->setToolTipsVisible(true);
-    enableReopenItems();
+    connect(m.mnuWindowReopenClosed, &QAction::triggered, m_closedWindows, &ClosedWindowsMenu::ReopenNewest);
+    connect(m.mnuWindowRecentlyClosed, &QMenu::aboutToShow, m_closedWindows, &ClosedWindowsMenu::Fill);
 }
 
 void CommandSet::fillOpenBrowsers()
@@ -765,56 +761,6 @@ void CommandSet::CloseAll()
         }
     }
     QCoreApplication::processEvents();
-}
-
-void CommandSet::enableReopenItems()
-{
-    // Also what keeps Ctrl+Shift+T from doing anything with nothing to reopen.
-    const bool any = !m_closedWindows.isEmpty();
-    m_host->menu().mnuWindowReopenClosed->setEnabled(any);
-    m_host->menu().mnuWindowRecentlyClosed->menuAction()->setEnabled(any);
-}
-
-void CommandSet::RememberClosedWindow(frmBrowser* window)
-{
-    // The windows a closing program takes with it are not the user's closing:
-    // offering them again at the next start would be wrong, and this run ends.
-    // A popup refused at its first navigation never was a page of the user's.
-    // A private window leaves nothing behind to reopen.
-    if (m_host->profileHost().closing() || window->Popup || window->IsPrivate())
-        return;
-    WebBrowser* page = window->brwWebBrowser();
-    const QString address = page->LocationURL();
-    // A blank window has nothing to come back to.
-    if (address.isEmpty() || address.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
-        return;
-    m_closedWindows.add({address, window->windowTitle(), page->SaveHistory()});
-    enableReopenItems();
-}
-
-void CommandSet::reopenClosedWindow(quint64 id)
-{
-    if (m_host->profileHost().closing())
-        return;
-    const std::optional<ClosedWindow> closed = m_closedWindows.take(id);
-    enableReopenItems();
-    if (closed)
-        m_host->ReopenWindow(closed->address, closed->history);
-}
-
-void CommandSet::fillRecentlyClosed()
-{
-    QMenu* menu = m_host->menu().mnuWindowRecentlyClosed;
-    for (QAction* a : menu->actions())
-        menu->removeAction(a), a->deleteLater();
-    const QList<ClosedWindow>& windows = m_closedWindows.windows();
-    for (int i = 0; i < windows.size(); ++i) {
-        auto* a = new QAction(ClosedWindows::MenuText(i, windows[i]), menu);
-        a->setToolTip(windows[i].title.isEmpty() ? windows[i].address : windows[i].title);
-        const quint64 id = windows[i].id;
-        connect(a, &QAction::triggered, this, [this, id] { reopenClosedWindow(id); });
-        menu->addAction(a);
-    }
 }
 
 // ------------------------------------------------------------------- Favorites

@@ -4,7 +4,7 @@
 // check items when their menu opens. The frame only holds the windows; what the
 // user asks of them arrives here.
 
-#include "frame/ClosedWindows.h"
+#include "frame/ClosedWindowsMenu.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +12,6 @@
 
 class CommandHost;
 class frmAbout;
-class frmBrowser;
 class QAction;
 struct ViewSettings;
 
@@ -29,12 +28,9 @@ public:
     // Window > Close All: every browser window, then the program's other windows.
     void CloseAll();
 
-    // Window > Reopen Closed Window and Recently Closed: the browser windows the
-    // user closed this run, newest first. A window the closing frame takes with
-    // it is not remembered.
-    const ClosedWindows& RecentlyClosed() const { return m_closedWindows; }
-    // A browser window is closing: kept for Reopen while its page is still whole.
-    void RememberClosedWindow(frmBrowser* window);
+    // Window > Reopen Closed Window and Recently Closed (see ClosedWindowsMenu).
+    const ClosedWindows& RecentlyClosed() const { return m_closedWindows->Windows(); }
+    ClosedWindowsMenu* ClosedWindowList() const { return m_closedWindows; }
 
     // Puts the menu items, the cool bar and the side bars in the states the
     // settings give; the items of values left out keep their states.
@@ -75,14 +71,11 @@ private:
     void connectAddressBar();
     void setCoolBarAlignment(bool bottom);
     void fillOpenBrowsers();
-    void fillRecentlyClosed();
-    void enableReopenItems();
-    void reopenClosedWindow(quint64 id);
 
     CommandHost* m_host;
     bool m_addressBarFocused = false;
     QPointer<frmAbout> m_about;
-    ClosedWindows m_closedWindows;
+    ClosedWindowsMenu* m_closedWindows;
     // Alt+D, Ctrl+L and F6, as in other browsers: the keyboard's way out of a page
     // into the address box.
     QAction* m_focusAddress = nullptr;

@@ -127,7 +127,8 @@ frmMain::frmMain(QWidget* parent)
 
     m_fileDialog = std::make_unique<CommonDialog>();
     m_commands = new CommandSet(this, this);
-    connect(m_windows, &WindowArea::WindowClosed, m_commands, &CommandSet::RememberClosedWindow, Qt::DirectConnection);
+    connect(m_windows, &WindowArea::WindowClosed, m_commands->ClosedWindowList(), &ClosedWindowsMenu::Remember,
+            Qt::DirectConnection);
 }
 
 frmMain::~frmMain()
