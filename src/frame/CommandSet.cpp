@@ -12,16 +12,31 @@
 #include "core/ErrorText.h"
 #include "core/Settings.h"
 #include "core/modINI.h"
+#include "core/modSpecialFunctions.h"
 #include "dialogs/MessageBox.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmOpenURL.h"
 #include "controls/CoolBar.h"
+#include "favorites/FavoritesBar.h"
+#include "favorites/FavoritesExchange.h"
+#include "favorites/LinksToolbar.h"
+#include "frame/ClosedWindowsMenu.h"
 #include "frame/CommandHost.h"
 #include "frame/MainMenu.h"
+#include "frame/SideBars.h"
+#include "frame/ViewSettings.h"
+#include "frame/WindowArrangement.h"
+#include "platform/Sound.h"
+#include "profiles/ProfileCommands.h"
+#include "profiles/ProfileHost.h"
+#include "search/SearchBar.h"
+#include "sourceview/frmSource.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QToolBar>
@@ -35,12 +50,27 @@ QString homeURL()
 {
     return HomePage();
 }
+
+// The windows of a list, each behind a guard: what a window command does to one
+// window may close others before the command reaches them.
+template <class W>
+QList<QPointer<W>> guarded(const QList<W*>& windows)
+{
+    QList<QPointer<W>> list;
+    list.reserve(windows.size());
+    for (W* w : windows)
+        list << w;
+    return list;
+}
 } // namespace
 
 CommandSet::CommandSet(CommandHost* host, QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_closedWindows(new ClosedWindowsMenu(*host, this))
 {
+    connectWindowMenu();
+    connectFavoritesMenu();
     connectFileMenu();
     connectEditMenu();
     connectViewMenu();
@@ -73,15 +103,8 @@ void CommandSet::connectFileMenu()
     connect(f->menu().mnuFileNew, &QMenu::aboutToShow, this, [f] {
         f->menu().mnuFileNewFromClipboard->setEnabled(!QApplication::clipboard()->text().isEmpty());
     });
-    connect(f->menu().mnuFileNewCurrent, &QAction::triggered, this, [f] {
-        // A copy of a private window is private too.
-        if (frmBrowser* active = f->ActiveBrowser(); active && active->IsPrivate())
-            f->NewPrivateWindow(active->brwWebBrowser()->LocationURL(), 0);
-        else if (active)
-            f->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
-        else
-            f->NewBrowserWindow(QString(), 2);
-    });
+    connect(f->menu().mnuFileNewCurrent, &QAction::triggered, this, &CommandSet::NewWindowOnActive);
+    connect(f->menu().mnuFileNewPrivate, &QAction::triggered, this, [f] { f->NewPrivateWindow(QString(), f->NewWindowState()); });
     connect(f->menu().mnuFileNewBlankPage, &QAction::triggered, this,
             [f] { f->NewBrowserWindow(QStringLiteral("About:Blank"), f->NewWindowState()); });
     connect(f->menu().mnuFileNewHomePage, &QAction::triggered, this,
@@ -109,6 +132,31 @@ void CommandSet::connectFileMenu()
         const int cmd = p.cmd;
         connect(p.item, &QAction::triggered, this, [this, cmd] { PageCommand(cmd); });
     }
+    connect(m.mnuFileClose, &QAction::triggered, this, [f] {
+        if (frmBrowser* active = f->ActiveBrowser())
+            active->close();
+    });
+    connect(m.mnuFileCloseAll, &QAction::triggered, this, &CommandSet::CloseAll);
+    connect(m.mnuFileExit, &QAction::triggered, this, [f] { f->Exit(); });
+    connect(m.mnuFileProfiles, &QAction::triggered, this,
+            [f] { OpenProfiles(f->fileDialog(), f->frameWindow(), f->profileHost()); });
+    connect(m.mnuFileProfilesSave, &QAction::triggered, this, [f] {
+        QStringList addresses;
+        for (frmBrowser* w : f->BrowserWindows())
+            addresses << w->brwWebBrowser()->LocationURL();
+        SaveProfileAs(f->fileDialog(), f->frameWindow(), addresses);
+    });
+}
+
+void CommandSet::NewWindowOnActive()
+{
+    // A copy of a private window is private too.
+    if (frmBrowser* active = m_host->ActiveBrowser(); active && active->IsPrivate())
+        m_host->NewPrivateWindow(active->brwWebBrowser()->LocationURL(), 0);
+    else if (active)
+        m_host->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
+    else
+        m_host->NewBrowserWindow(QString(), 2);
 }
 
 // ------------------------------------------------------------------------ Edit
@@ -195,6 +243,40 @@ void CommandSet::Edit(EditCommand command)
 void CommandSet::connectViewMenu()
 {
     CommandHost* f = m_host;
+    // View > Document HTML: the page as the engine holds it now, in a viewer of its own.
+    connect(f->menu().mnuViewDocumentHTML, &QAction::triggered, this, [f] {
+        frmBrowser* active = f->ActiveBrowser();
+        if (!active)
+            return;
+        WebBrowser* browser = active->brwWebBrowser();
+        if (browser->LocationURL().isEmpty()) {
+            Sound::beep();
+            return;
+        }
+        if (browser->Busy()) {
+            // A page of many megabytes can go on loading for minutes: a bare beep left
+            // the user guessing why its source never came.
+            MessageBox::show(f->frameWindow(),
+                             GetLangText("frmMain", "msgSourceWhileLoading",
+                                         "The page is still loading. Its source can be shown once it has loaded."),
+                             MessageBox::Buttons::OK, MessageBox::Icon::Information);
+            return;
+        }
+        browser->DocumentSource([](const QString& text) { frmSource::ShowSource(text); });
+    });
+    m_focusAddress = new QAction(f->frameWindow());
+    m_focusAddress->setObjectName(QStringLiteral("actFocusAddress"));
+    m_focusAddress->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6)});
+    m_focusAddress->setShortcutContext(Qt::WindowShortcut);
+    f->frameWindow()->addAction(m_focusAddress);
+    connect(m_focusAddress, &QAction::triggered, this, [f] {
+        brwURL* bar = f->AddressBar();
+        if (!bar->isVisible())
+            return;
+        bar->setFocus(Qt::ShortcutFocusReason);
+        bar->SetSelStart(0);
+        bar->SetSelLength(int(bar->Text().size()));
+    });
     connect(f->menu().mnuView, &QMenu::aboutToShow, this, [f] {
         const bool active = f->ActiveBrowser() != nullptr;
         f->menu().mnuViewDocumentHTML->setEnabled(active);
@@ -290,14 +372,14 @@ void CommandSet::ToggleSearchBar()
     CommandHost* f = m_host;
     const bool on = f->menu().mnuViewSearchBar->isChecked();
     if (on) {
-        f->FavoritesBar1()->hide();
+        f->sideBars().Favorites()->hide();
         f->menu().mnuFavoritesShow->setChecked(false);
         f->menu().btnFavorites->setChecked(false);
     }
-    f->SearchBar1()->setVisible(on);
+    f->sideBars().Search()->setVisible(on);
     WriteINI("View", "SearchBar", BooleanText(on), SettingsFile);
     if (on)
-        f->SearchBar1()->setFocus();
+        f->sideBars().Search()->setFocus();
     f->menu().btnSearch->setChecked(on);
     QCoreApplication::processEvents();
 }
@@ -307,13 +389,73 @@ void CommandSet::ToggleFavorites()
     CommandHost* f = m_host;
     const bool on = f->menu().mnuFavoritesShow->isChecked();
     if (on) {
-        f->SearchBar1()->hide();
+        f->sideBars().Search()->hide();
         f->menu().mnuViewSearchBar->setChecked(false);
         f->menu().btnSearch->setChecked(false);
         WriteINI("View", "SearchBar", "False", SettingsFile);
     }
-    f->FavoritesBar1()->setVisible(on);
+    f->sideBars().Favorites()->setVisible(on);
     f->menu().btnFavorites->setChecked(on);
+}
+
+void CommandSet::ApplyViewSettings(const ViewSettings& s)
+{
+    CommandHost* f = m_host;
+    const MainMenu& m = f->menu();
+    if (s.killPopups) {
+        m.mnuToolsKillPopUps->setChecked(*s.killPopups);
+        m.btnPopupKiller->setChecked(*s.killPopups);
+    }
+    if (s.toolbar) {
+        f->CoolBar1()->setVisible(*s.toolbar);
+        m.mnuViewToolBarVisible->setChecked(*s.toolbar);
+        for (QAction* a : {m.mnuViewToolBarAddressBar, m.mnuViewToolBarFavoriteLinks, m.mnuViewToolBarTabStrip})
+            a->setEnabled(*s.toolbar);
+    }
+    const struct {
+        const std::optional<bool>& shown;
+        const char* band;
+        QAction* item;
+    } bands[] = {{s.favoriteLinks, "Links", m.mnuViewToolBarFavoriteLinks},
+                 {s.tabStrip, "Tabs", m.mnuViewToolBarTabStrip},
+                 {s.addressBar, "Address", m.mnuViewToolBarAddressBar}};
+    for (const auto& b : bands) {
+        if (!b.shown)
+            break;
+        f->CoolBar1()->setBandVisible(QString::fromLatin1(b.band), *b.shown);
+        b.item->setChecked(*b.shown);
+    }
+    if (s.searchBar) {
+        // The side bars are made at their first use: one that is not there yet
+        // has nothing to hide.
+        SideBars& bars = f->sideBars();
+        if (*s.searchBar)
+            bars.Search()->show();
+        else if (bars.MadeSearch())
+            bars.MadeSearch()->hide();
+        m.mnuViewSearchBar->setChecked(*s.searchBar);
+        m.btnSearch->setChecked(*s.searchBar);
+        if (bars.MadeFavorites())
+            bars.MadeFavorites()->hide();
+        m.mnuFavoritesShow->setChecked(false);
+    }
+    if (s.align == 2)
+        m.mnuViewToolBarBottom->trigger();
+    else if (s.align == 1)
+        m.mnuViewToolBarTop->trigger();
+    const struct {
+        const std::optional<bool>& on;
+        QAction* item;
+    } switches[] = {{s.addToHistory, m.mnuToolsAddPagesToHistory},
+                    {s.addToCache, m.mnuToolsAddFilesToCache},
+                    {s.suppressScriptErrors, m.mnuToolsScriptErrorSuppress},
+                    {s.maximizeCatcher, m.mnuToolsMaximizeCatcher},
+                    {s.smartPopupKiller, m.mnuToolsSmartPopupKiller}};
+    for (const auto& i : switches) {
+        if (!i.on)
+            break;
+        i.item->setChecked(*i.on);
+    }
 }
 
 // ------------------------------------------------------------------ Navigation
@@ -355,6 +497,23 @@ void CommandSet::connectNavigationMenu()
 void CommandSet::connectToolsMenu()
 {
     CommandHost* f = m_host;
+    // The switches that browser windows read (the navigation flags follow the
+    // two History items).
+    const struct {
+        QAction* item;
+        const char* key;
+    } stored[] = {{f->menu().mnuToolsAddPagesToHistory, "AddToHistory"},
+                  {f->menu().mnuToolsAddFilesToCache, "AddToCache"},
+                  {f->menu().mnuToolsSmartPopupKiller, "SmartPopupKiller"}};
+    for (const auto& i : stored) {
+        const QString key = QString::fromLatin1(i.key);
+        connect(i.item, &QAction::triggered, this, [key](bool on) { WriteINI("Settings", key, BooleanText(on), SettingsFile); });
+    }
+    connect(f->menu().mnuToolsHistoryShow, &QAction::triggered, this, [f] { f->ShowHistory(); });
+    connect(f->menu().mnuToolsScriptErrorSuppress, &QAction::triggered, this, [f](bool on) {
+        for (frmBrowser* w : f->BrowserWindows())
+            w->brwWebBrowser()->setSilent(on);
+    });
     connect(f->menu().mnuToolsSmartPopupBlockerList, &QAction::triggered, this, [f] {
         frmBlockedURLs editor(f->frameWindow());
         editor.exec();
@@ -500,7 +659,7 @@ void CommandSet::connectAddressBar()
             // one they are opened as typed, as they always were.
             QString address = bar->EnteredAddress();
             if (bar->IsSearchText(address)) {
-                const QString search = f->SearchAddress(address.trimmed());
+                const QString search = f->sideBars().Search()->SearchAddress(address.trimmed());
                 if (!search.isEmpty())
                     address = search;
             }
@@ -514,4 +673,121 @@ void CommandSet::connectAddressBar()
     }, Qt::DirectConnection);
     connect(bar, &brwURL::GotFocus, this, [this] { m_addressBarFocused = true; });
     connect(bar, &brwURL::LostFocus, this, [this] { m_addressBarFocused = false; });
+}
+
+// ---------------------------------------------------------------------- Window
+
+void CommandSet::connectWindowMenu()
+{
+    CommandHost* f = m_host;
+    const MainMenu& m = f->menu();
+    connect(m.mnuWindow, &QMenu::aboutToShow, this, [f] {
+        const bool active = f->ActiveBrowser() != nullptr;
+        const MainMenu& m = f->menu();
+        for (QAction* a : {m.mnuWindowMinimizeAll, m.mnuWindowRestoreAll, m.mnuWindowCascade, m.mnuWindowTileHorizontal,
+                           m.mnuWindowTileVertical, m.mnuWindowCloseAll})
+            a->setEnabled(active);
+    });
+    connect(m.mnuWindowOpenBrowsers, &QMenu::aboutToShow, this, &CommandSet::fillOpenBrowsers);
+    connect(m.mnuWindowNewWindow, &QAction::triggered, this, &CommandSet::NewWindowOnActive);
+    connect(m.mnuWindowMinimizeAll, &QAction::triggered, this, [f] {
+        for (frmBrowser* w : f->BrowserWindows())
+            w->showMinimized();
+    });
+    connect(m.mnuWindowRestoreAll, &QAction::triggered, this, [f] {
+        for (frmBrowser* w : f->BrowserWindows())
+            w->showNormal();
+    });
+    connect(m.mnuWindowCascade, &QAction::triggered, this, [f] { WindowArrangement::Cascade(f->MdiArea()); });
+    connect(m.mnuWindowTileHorizontal, &QAction::triggered, this,
+            [f] { WindowArrangement::Tile(f->MdiArea(), Qt::Vertical); });
+    connect(m.mnuWindowTileVertical, &QAction::triggered, this,
+            [f] { WindowArrangement::Tile(f->MdiArea(), Qt::Horizontal); });
+    connect(m.mnuWindowCloseAll, &QAction::triggered, this, &CommandSet::CloseAll);
+    connect(m.mnuWindowReopenClosed, &QAction::triggered, m_closedWindows, &ClosedWindowsMenu::ReopenNewest);
+    connect(m.mnuWindowRecentlyClosed, &QMenu::aboutToShow, m_closedWindows, &ClosedWindowsMenu::Fill);
+}
+
+void CommandSet::fillOpenBrowsers()
+{
+    QMenu* menu = m_host->menu().mnuWindowOpenBrowsers;
+    QAction* closeAll = m_host->menu().mnuWindowCloseAll;
+    for (QAction* a : menu->actions())
+        if (a != closeAll)
+            menu->removeAction(a), a->deleteLater();
+    QAction* first = closeAll;
+    QMdiArea* area = m_host->MdiArea();
+    QMdiSubWindow* current = area->currentSubWindow();
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    for (QMdiSubWindow* w : windows) {
+        auto* a = new QAction(w->windowTitle(), menu);
+        a->setCheckable(true);
+        a->setChecked(w == current);
+        QPointer<QMdiSubWindow> target(w);
+        connect(a, &QAction::triggered, this, [area, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            area->setActiveSubWindow(target);
+        });
+        menu->insertAction(first, a);
+    }
+    if (!windows.isEmpty())
+        menu->insertSeparator(first);
+}
+
+void CommandSet::CloseAll()
+{
+    // Each close activates another window, whose page may then start loading:
+    // windows are looked at through guards, one gone meanwhile is passed over.
+    for (const QPointer<QMdiSubWindow>& w : guarded(m_host->MdiArea()->subWindowList())) {
+        if (!w)
+            continue;
+        w->showMinimized();
+        if (w)
+            w->close();
+    }
+    frmSource::CloseAll();
+    // The program's other windows (source viewers, the splash, dialogs) go too.
+    // The guards are taken before the first close: closing one window may delete
+    // another, and a pointer to a deleted widget cannot be guarded afterwards.
+    QWidget* frame = m_host->frameWindow();
+    for (const QPointer<QWidget>& w : guarded(QApplication::topLevelWidgets())) {
+        if (w && w != frame && w->isVisible() && w->objectName().startsWith(QLatin1String("frm"))) {
+            w->showMinimized();
+            if (w)
+                w->close();
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+// ------------------------------------------------------------------- Favorites
+
+void CommandSet::connectFavoritesMenu()
+{
+    CommandHost* f = m_host;
+    const MainMenu& m = f->menu();
+    connect(m.mnuViewToolBarFavoriteLinks, &QAction::triggered, this, [f](bool on) {
+        if (on && f->links().tbLinks()->actions().isEmpty())
+            f->links().FillLinksToolbar(true);
+    });
+    connect(m.mnuFavorites, &QMenu::aboutToShow, this, [f] { f->menu().mnuFavoritesAdd->setEnabled(f->ActiveBrowser()); });
+    connect(m.mnuFavoritesAdd, &QAction::triggered, this, [f] { f->sideBars().Favorites()->Add(); });
+    connect(m.mnuFavoritesOrganize, &QAction::triggered, this, [f] { f->sideBars().Favorites()->Organize(); });
+    connect(m.mnuFavoritesExport, &QAction::triggered, this, [f] { ExportFavorites(f->fileDialog(), f->frameWindow()); });
+    connect(m.mnuFavoritesImport, &QAction::triggered, this, [f] { ImportFavorites(f->fileDialog(), f->frameWindow()); });
+    // View > Refresh refreshes the favourites when the bar holds the focus.
+    connect(m.mnuViewRefresh, &QAction::triggered, this, [f] {
+        FavoritesBar* bar = f->sideBars().MadeFavorites();
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !bar || !bar->isAncestorOf(focus) || !bar->bAlreadyRan)
+            return;
+        f->menu().mnuViewRefresh->setEnabled(false);
+        QPointer<FavoritesBar> alive(bar);
+        bar->Refresh();
+        if (alive)
+            f->menu().mnuViewRefresh->setEnabled(true);
+    });
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The frame's commands: every menu item and tool button that acts on the active
-// browser window, on the address bar, or opens another part of the program, with
-// the rules that enable and check items when their menu opens.
+// The frame's commands: every menu item and tool button of the frame, and the
+// keys that move the focus to the address bar, with the rules that enable and
+// check items when their menu opens. The frame only holds the windows; what the
+// user asks of them arrives here.
+
+#include "frame/ClosedWindowsMenu.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,12 +12,29 @@
 
 class CommandHost;
 class frmAbout;
+class QAction;
+struct ViewSettings;
 
 class CommandSet : public QObject
 {
     Q_OBJECT
 public:
     CommandSet(CommandHost* host, QObject* parent);
+
+    // File > New > Window and Window > New Window: a window on the active
+    // window's address (private when that one is), or the home page maximised.
+    void NewWindowOnActive();
+
+    // Window > Close All: every browser window, then the program's other windows.
+    void CloseAll();
+
+    // Window > Reopen Closed Window and Recently Closed (see ClosedWindowsMenu).
+    const ClosedWindows& RecentlyClosed() const { return m_closedWindows->Windows(); }
+    ClosedWindowsMenu* ClosedWindowList() const { return m_closedWindows; }
+
+    // Puts the menu items, the cool bar and the side bars in the states the
+    // settings give; the items of values left out keep their states.
+    void ApplyViewSettings(const ViewSettings& settings);
 
     // Runs a page command (OLECMDID) on the active window; nothing without one.
     void PageCommand(int cmd);
@@ -39,6 +59,8 @@ public:
     frmAbout* AboutBox() const;
 
 private:
+    void connectWindowMenu();
+    void connectFavoritesMenu();
     void connectFileMenu();
     void connectEditMenu();
     void connectViewMenu();
@@ -48,8 +70,13 @@ private:
     void connectToolbars();
     void connectAddressBar();
     void setCoolBarAlignment(bool bottom);
+    void fillOpenBrowsers();
 
     CommandHost* m_host;
     bool m_addressBarFocused = false;
     QPointer<frmAbout> m_about;
+    ClosedWindowsMenu* m_closedWindows;
+    // Alt+D, Ctrl+L and F6, as in other browsers: the keyboard's way out of a page
+    // into the address box.
+    QAction* m_focusAddress = nullptr;
 };

@@ -16,9 +16,6 @@
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPointer>
 #include <QSessionManager>
 
 static void loadFrame(const QString& commandLine);
@@ -41,13 +38,11 @@ void closeProgram()
 
 void EndProgram()
 {
+    // The frame's only owner (see loadFrame): closed without a question (one that
+    // closed already stays as it is), then deleted, its own destructor taking its
+    // pages first. Every page is gone before the engine.
     if (QPointer<frmMain> f = frmMain::instance()) {
-        // Without a question; a frame that closed already stays as it is.
         f->SystemClose();
-        // The pages go before the frame, and all of them before the engine.
-        if (f)
-            for (QMdiSubWindow* w : f->MdiArea()->subWindowList())
-                delete w;
         delete f.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -15,6 +15,7 @@ void Main(const QString& commandLine = QString());
 bool ProgramClosing();
 
 // The program's last step after the event loop (or instead of it): closes the frame
-// without a question if it is still open, then deletes its windows and the frame,
-// so that every page is gone before the engine shuts down.
+// without a question if it is still open, then deletes it (its windows first), so
+// that every page is gone before the engine shuts down. The program's frame is
+// deleted here and nowhere else.
 void EndProgram();

@@ -5,6 +5,7 @@
 #include "engine/BrowserProfile.h"
 #include "engine/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "frame/CommandSet.h"
 #include "frame/MainMenu.h"
 #include "frame/frmMain.h"
 #include "support/HttpServer.h"

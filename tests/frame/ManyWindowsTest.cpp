@@ -160,7 +160,7 @@ TEST_F(ManyWindowsTest, ACoveredWindowIsDiscardedAndReloadsItsAddressWhenShownAg
     EXPECT_EQ(server.requestCount("/under"), 1);
 
     // Shown again: the page loads its address anew and comes back where it was.
-    frame->TabClick(under->Key());
+    emit frame->Tabs()->ButtonClick(under->Key()); // the button's click
     over->showMinimized();
     frame->UpdateWindowCover();
     EXPECT_FALSE(frame->Lifecycle()->covered(under->brwWebBrowser()));
@@ -206,7 +206,7 @@ TEST_F(ManyWindowsTest, APageHoldingTypedFormTextIsNeverDiscarded)
     EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
 
     // Shown again, the text is still there.
-    frame->TabClick(form->Key());
+    emit frame->Tabs()->ButtonClick(form->Key()); // the button's click
     top->showMinimized();
     frame->UpdateWindowCover();
     ASSERT_TRUE(waitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Active; }));

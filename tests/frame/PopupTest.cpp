@@ -181,7 +181,7 @@ TEST_F(PopupTest, AStoppedPopupIsNamedOnTheStatusBarAndOpensOnceOnAClick)
         ASSERT_TRUE(waitForTitle(asker, "Later"));
         EXPECT_FALSE(notice->isVisibleTo(asker));
 
-        frame->CloseAll();
+        frame->Commands()->CloseAll();
         ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
     }
 }

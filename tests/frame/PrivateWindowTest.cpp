@@ -131,7 +131,7 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
     ASSERT_TRUE(waitFor([&] { return listed().contains(server.url("/check-normal")); }));
     EXPECT_EQ(listed().join(QLatin1Char(' ')).toStdString(),
               QStringList({server.url("/check-normal"), server.url("/normal")}).join(QLatin1Char(' ')).toStdString());
-    frame->SaveSession();
+    frame->Session()->Save();
     Session stored;
     ASSERT_EQ(SessionFile::read(SessionPath(), &stored), SessionFile::ReadResult::Ok);
     ASSERT_EQ(stored.windows.size(), 1);
@@ -143,7 +143,7 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
     const QPointer<QWebEngineProfile> closedProfile = privateProfile;
     for (frmBrowser* w : {priv.data(), popup.data(), copy.data()})
         w->close();
-    EXPECT_TRUE(frame->RecentlyClosed().isEmpty());
+    EXPECT_TRUE(frame->Commands()->RecentlyClosed().isEmpty());
     frame->NewPrivateWindow(server.url("/check-after"), 0);
     const QPointer<frmBrowser> fresh = lastWindow();
     ASSERT_TRUE(fresh && fresh->IsPrivate());
@@ -155,8 +155,8 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
 
     // (A normal window closed is offered again: the list works.)
     normal->close();
-    ASSERT_EQ(frame->RecentlyClosed().windows().size(), 1);
-    EXPECT_EQ(frame->RecentlyClosed().windows()[0].address, server.url("/check-normal"));
+    ASSERT_EQ(frame->Commands()->RecentlyClosed().windows().size(), 1);
+    EXPECT_EQ(frame->Commands()->RecentlyClosed().windows()[0].address, server.url("/check-normal"));
 }
 
 TEST_F(PrivateWindowTest, CtrlShiftNInAPageOpensAPrivateWindowOfTheHomePage)

@@ -54,7 +54,7 @@ TEST_F(ProfileFrameTest, SaveThreeWindowsThenOpenThemAgainInOrder)
               "[Profile_URLS]\r\nURL1=" + server.url("/1").toUtf8() + "\r\nURL2=" + server.url("/2").toUtf8()
                   + "\r\nURL3=" + server.url("/3").toUtf8() + "\r\n[URL_Count]\r\nCount=3\r\n");
 
-    frame->CloseAll();
+    frame->Commands()->CloseAll();
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
     test_support::chooseFile(file);
     frame->menu().btnProfile->trigger();
@@ -157,7 +157,7 @@ TEST_F(ProfileFrameTest, ScriptAddressesOfAProfileAreNotRunAndTheirWindowsSaySo)
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
-        frame->CloseAll();
+        frame->Commands()->CloseAll();
         ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
         w.open();
         ASSERT_EQ(frame->BrowserWindows().size(), 5);

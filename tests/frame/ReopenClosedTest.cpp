@@ -46,7 +46,7 @@ protected:
     QStringList closedTitles() const
     {
         QStringList titles;
-        for (const ClosedWindow& w : frame->RecentlyClosed().windows())
+        for (const ClosedWindow& w : frame->Commands()->RecentlyClosed().windows())
             titles << w.title;
         return titles;
     }
@@ -74,7 +74,7 @@ TEST_F(ReopenClosedTest, CtrlShiftTReopensTheClosedWindowWithItsHistory)
     frame->menu().mnuFileClose->trigger();
     ASSERT_TRUE(waitForWindows(0));
     ASSERT_EQ(closedTitles(), QStringList{"Page B"});
-    EXPECT_EQ(frame->RecentlyClosed().windows()[0].address, server.url("/b"));
+    EXPECT_EQ(frame->Commands()->RecentlyClosed().windows()[0].address, server.url("/b"));
     EXPECT_TRUE(frame->menu().mnuWindowReopenClosed->isEnabled());
     EXPECT_TRUE(frame->menu().mnuWindowRecentlyClosed->menuAction()->isEnabled());
 
@@ -96,7 +96,7 @@ TEST_F(ReopenClosedTest, CtrlShiftTReopensTheClosedWindowWithItsHistory)
     EXPECT_TRUE(again->brwWebBrowser()->page()->history()->canGoForward());
 
     // Reopened, it has left the list.
-    EXPECT_TRUE(frame->RecentlyClosed().isEmpty());
+    EXPECT_TRUE(frame->Commands()->RecentlyClosed().isEmpty());
     EXPECT_FALSE(frame->menu().mnuWindowReopenClosed->isEnabled());
     EXPECT_TRUE(recentlyClosedMenu().isEmpty());
 }
@@ -144,14 +144,14 @@ TEST_F(ReopenClosedTest, BlankWindowsAndTheWindowsExitTakesAreNotRemembered)
     ASSERT_TRUE(waitForWindows(1));
     frame->BrowserWindows()[0]->close();
     ASSERT_TRUE(waitForWindows(0));
-    EXPECT_TRUE(frame->RecentlyClosed().isEmpty());
+    EXPECT_TRUE(frame->Commands()->RecentlyClosed().isEmpty());
 
     ASSERT_TRUE(openPage("/x", "Page X", 2));
     ASSERT_TRUE(openPage("/y", "Page Y", 0));
     frame->menu().mnuFileExit->trigger();
     EXPECT_TRUE(frame->closing());
     ASSERT_TRUE(waitForWindows(0));
-    EXPECT_TRUE(frame->RecentlyClosed().isEmpty()) << closedTitles().join(", ").toStdString();
+    EXPECT_TRUE(frame->Commands()->RecentlyClosed().isEmpty()) << closedTitles().join(", ").toStdString();
     EXPECT_FALSE(frame->menu().mnuWindowReopenClosed->isEnabled());
     EXPECT_TRUE(recentlyClosedMenu().isEmpty());
 }

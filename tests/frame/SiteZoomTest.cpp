@@ -34,7 +34,7 @@ protected:
     static double zoomOf(frmBrowser* w) { return w->brwWebBrowser()->zoomFactor(); }
     void closeAll()
     {
-        frame->CloseAll();
+        frame->Commands()->CloseAll();
         ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
     }
 };

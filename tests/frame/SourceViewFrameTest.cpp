@@ -33,7 +33,7 @@ TEST_F(SourceViewFrameTest, DocumentHtmlOpensAViewerPerRequestAndBeepsWithoutAPa
     EXPECT_TRUE(text.contains("<title>Src</title>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<p id=\"x\">hello</p>")) << text.toStdString();
 
-    frame->CloseAll();
+    frame->Commands()->CloseAll();
     EXPECT_TRUE(waitFor([] { return frmSource::Viewers().isEmpty(); }));
 }
 
