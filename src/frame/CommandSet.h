@@ -3,6 +3,8 @@
 // browser window, on the address bar, or opens another part of the program, with
 // the rules that enable and check items when their menu opens.
 
+#include "engine/EngineCommands.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,7 +19,7 @@ public:
     CommandSet(CommandHost* host, QObject* parent);
 
     // Runs a page command (OLECMDID) on the active window; nothing without one.
-    void PageCommand(int cmd);
+    void PageCommand(OLECMDID cmd);
 
     enum class EditCommand { Undo, Cut, Copy, Paste, Find, SelectAll, SelectNone };
     // Routes an edit command to the page or the address bar.

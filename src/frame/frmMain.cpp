@@ -895,8 +895,9 @@ void frmMain::DeleteHistory()
 
 void frmMain::RecomputeBrwFlags()
 {
-    m_brwFlags = (m_menu->mnuToolsAddPagesToHistory->isChecked() ? 0 : 2)
-                 + (m_menu->mnuToolsAddFilesToCache->isChecked() ? 0 : 8);
+    m_brwFlags = {};
+    m_brwFlags.setFlag(navNoHistory, !m_menu->mnuToolsAddPagesToHistory->isChecked());
+    m_brwFlags.setFlag(navNoWriteToCache, !m_menu->mnuToolsAddFilesToCache->isChecked());
 }
 
 void frmMain::TabClick(const QString& key)

@@ -64,7 +64,7 @@ public:
     bool SmartPopupKiller() const override;
     bool MaximizeCatcher() const override;
     bool SuppressScriptErrors() const override;
-    int brwFlags() const override { return m_brwFlags; }
+    BrowserNavFlags brwFlags() const override { return m_brwFlags; }
     frmBrowser* ActiveBrowser() const override;
     void NewBrowserWindow(const QString& address, int windowState) override;
     // A private window (File > New Private Window, and the copies and popups of
@@ -291,7 +291,7 @@ private:
     MainMenu* m_menu = nullptr;
     CommandSet* m_commands = nullptr;
     CommonDialog* m_fileDialog = nullptr;
-    int m_brwFlags = 0;
+    BrowserNavFlags m_brwFlags;
     bool m_exitRequested = false;
     bool m_systemClose = false;
     bool m_shutDown = false;

@@ -179,8 +179,8 @@ TEST_F(PageCommandsTest, CancelledDialogsRunNothing)
         seen << d->metaObject()->className();
         return int(QDialog::Rejected);
     });
-    for (int cmd : {OLECMDID_SAVEAS, OLECMDID_PRINT, OLECMDID_PAGESETUP, OLECMDID_PRINTPREVIEW})
-        EXPECT_FALSE(PageCommands::Exec(m_browser, cmd)) << cmd;
+    for (OLECMDID cmd : {OLECMDID_SAVEAS, OLECMDID_PRINT, OLECMDID_PAGESETUP, OLECMDID_PRINTPREVIEW})
+        EXPECT_FALSE(PageCommands::Exec(m_browser, cmd)) << int(cmd);
     EXPECT_EQ(seen, QList<QByteArray>({"QFileDialog", "QPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog"}));
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
     EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_COPY));
@@ -354,8 +354,8 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
         {"preview-cancelled", true, true},
         {"preview-timed-out", true, false},
     };
-    const int limit = PageCommands::printTimeLimit();
-    PageCommands::setPrintTimeLimit(2000);
+    const int limit = PageCommands::answerTimeLimit();
+    PageCommands::setAnswerTimeLimit(2000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString pdf = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
@@ -413,8 +413,57 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
         EXPECT_TRUE(isPdf(next));
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
-    PageCommands::setPrintTimeLimit(limit);
+    PageCommands::setAnswerTimeLimit(limit);
     forgetPrintToFile();
+}
+
+// A page whose script runs without a break answers neither the engine's save
+// nor the question for its type and size: Save As and Properties give up after
+// the time limit with a word to the user, and leave nothing half-written.
+TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldSaveAsOrProperties)
+{
+    struct Case {
+        const char* name;
+        OLECMDID cmd;
+        QString told;
+        bool dialogShown; // the Properties window, with what is known without the page
+    };
+    const Case cases[] = {
+        {"save", OLECMDID_SAVEAS, QStringLiteral("Error 75: The page did not answer within 2 seconds."), false},
+        {"properties", OLECMDID_PROPERTIES, QStringLiteral("The page did not answer within 2 seconds."), true},
+    };
+    const int limit = PageCommands::answerTimeLimit();
+    PageCommands::setAnswerTimeLimit(2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".html"));
+        QString propertiesTitle;
+        PageCommands::setDialogHook([&](QDialog* d) {
+            if (auto* fd = qobject_cast<QFileDialog*>(d)) {
+                fd->selectNameFilter(PageCommands::completeFilter());
+                fd->selectFile(path);
+                return int(QDialog::Accepted);
+            }
+            if (qobject_cast<frmProperties*>(d)) {
+                const auto labels = d->findChildren<QLabel*>();
+                for (QLabel* l : labels)
+                    propertiesTitle += l->text() + QLatin1Char('\n');
+            }
+            return int(QDialog::Rejected);
+        });
+        test_support::MessageBoxRecorder boxes;
+        // Busy for far longer than the limit from the next turn of the page's loop.
+        js(QStringLiteral("setTimeout(function(){var end=Date.now()+8000;while(Date.now()<end){}},0);true"));
+        const bool ran = PageCommands::Exec(m_browser, c.cmd);
+        EXPECT_EQ(ran, c.dialogShown);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, c.told);
+        EXPECT_EQ(propertiesTitle.contains(QStringLiteral("Harbour Notes")), c.dialogShown) << propertiesTitle.toStdString();
+        // The page answers again: nothing of the cut-off save turns up afterwards.
+        EXPECT_EQ(js(QStringLiteral("1+1")).toInt(), 2);
+        EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+    PageCommands::setAnswerTimeLimit(limit);
 }
 
 // The window goes while its page is printed (a page closing itself, the frame
