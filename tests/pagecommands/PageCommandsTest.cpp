@@ -4,6 +4,7 @@
 #include "engine/WebBrowser.h"
 #include "dialogs/frmProperties.h"
 #include "support/Recorders.h"
+#include "dialogs/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -487,6 +488,68 @@ TEST_F(PageCommandsTest, AWindowClosedWhileItsPageIsPrintedEndsThePrintQuietly)
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pdf));
     forgetPrintToFile();
+}
+
+// The window goes while Save As asks about replacing a file, or while
+// Properties waits for its page: the command ends there, without a window to
+// show anything over and without touching the file.
+TEST_F(PageCommandsTest, AWindowClosedWhileSaveAsOrPropertiesWaitsEndsTheCommand)
+{
+    const QString path = m_dir.filePath(QStringLiteral("kept.html"));
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("the old page");
+    existing.close();
+    struct Case {
+        const char* name;
+        OLECMDID cmd;
+    };
+    for (const Case& c : {Case{"save", OLECMDID_SAVEAS}, Case{"properties", OLECMDID_PROPERTIES}}) {
+        SCOPED_TRACE(c.name);
+        if (!m_browser) {
+            m_browser = new WebBrowser(m_window.get());
+            ASSERT_TRUE(open("/notes"));
+        }
+        QStringList dialogs;
+        PageCommands::setDialogHook([&](QDialog* d) {
+            dialogs << QString::fromLatin1(d->metaObject()->className());
+            if (auto* fd = qobject_cast<QFileDialog*>(d)) {
+                fd->selectNameFilter(PageCommands::htmlOnlyFilter());
+                fd->selectFile(path);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        const auto closeWindow = [this] {
+            delete m_browser;
+            m_browser = nullptr;
+        };
+        const MessageBox::Responder before = MessageBox::responder();
+        QStringList asked;
+        MessageBox::setResponder([&](const MessageBox::Request& r) {
+            asked << r.text;
+            closeWindow();
+            return MessageBox::Yes;
+        });
+        QTimer close;
+        if (c.cmd == OLECMDID_PROPERTIES) {
+            // Held by its own script, the page keeps Properties waiting.
+            js(QStringLiteral("setTimeout(function(){var end=Date.now()+4000;while(Date.now()<end){}},0);true"));
+            close.setSingleShot(true);
+            QObject::connect(&close, &QTimer::timeout, closeWindow);
+            close.start(300);
+        }
+        QPointer<WebBrowser> browser(m_browser);
+        EXPECT_FALSE(PageCommands::Exec(browser, c.cmd));
+        MessageBox::setResponder(before);
+        EXPECT_FALSE(browser);
+        // Save As asked about the file and went no further; Properties showed nothing.
+        EXPECT_EQ(asked.size(), c.cmd == OLECMDID_SAVEAS ? 1 : 0);
+        EXPECT_EQ(dialogs, c.cmd == OLECMDID_SAVEAS ? QStringList({QStringLiteral("QFileDialog")}) : QStringList());
+        EXPECT_EQ(readFile(path), QByteArray("the old page"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({QStringLiteral("kept.html")}));
+    }
 }
 
 TEST_F(PageCommandsTest, PreviewDrawsThePage)
