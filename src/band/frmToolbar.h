@@ -66,8 +66,8 @@ public:
 private:
     void messageBox(const QString& text, int icon);
     void clearEngineItems();
-    void onKeyDown(int& KeyCode, int& Shift);
-    void onKeyPress(int& KeyAscii);
+    void onKeyDown(brwURL::KeyDownEvent* key);
+    void onKeyPress(brwURL::KeyPressEvent* key);
     void about();
     void startEngineListEditor();
     void openMakerSite();

@@ -3,6 +3,8 @@
 // of it (a new window). The frame implements this; browser windows never see the
 // frame's own class, and tell the frame what happened through their signals.
 
+#include "engine/EngineCommands.h"
+
 #include <QString>
 
 class frmBrowser;
@@ -17,7 +19,7 @@ public:
     virtual bool SmartPopupKiller() const = 0;
     virtual bool MaximizeCatcher() const = 0;
     virtual bool SuppressScriptErrors() const = 0;
-    virtual int brwFlags() const = 0;
+    virtual BrowserNavFlags brwFlags() const = 0;
 
     virtual frmBrowser* ActiveBrowser() const = 0;
 

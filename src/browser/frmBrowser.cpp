@@ -446,13 +446,13 @@ void frmBrowser::onMaxCatchTick()
     QCoreApplication::processEvents();
 }
 
-void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
+void frmBrowser::onBeforeNavigate(const QString& url, NavigationDecision* decision)
 {
     if (Popup) {
         if (m_host->SmartPopupKiller()) {
             bool allowed = true;
             try {
-                allowed = PopupURLAllowed(url, cancel);
+                allowed = PopupURLAllowed(url, decision->Cancel);
             } catch (...) {
                 // A failure inside the test closes the popup without the cancel flag.
                 allowed = false;
@@ -470,11 +470,11 @@ void frmBrowser::onBeforeNavigate(const QString& url, int& flags, bool& cancel)
     }
     if (!m_browser->HasDocument()) {
         if (url == QLatin1String("http:///") || url.isEmpty())
-            cancel = true;
+            decision->Cancel = true;
     } else {
         m_browser->ClearDocument();
     }
-    flags = m_host->brwFlags();
+    decision->Flags = m_host->brwFlags();
 }
 
 void frmBrowser::fitToPage()
@@ -537,37 +537,54 @@ void frmBrowser::ShowScriptErrors()
                      GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("ScriptErrorsTitle"), QStringLiteral("Script Errors")));
 }
 
-void frmBrowser::onNewWindow(WebBrowser*& ppDisp, bool& cancel)
+void frmBrowser::onNewWindow(NewWindowRequest* request)
 {
+    QPointer<frmBrowser> alive(this);
     QCoreApplication::processEvents();
+    // The events may have closed this window, or taken it and its frame down: a
+    // window on its way out opens nothing more, and asks nothing of a frame that
+    // may be gone with it.
+    if (!alive || m_unloaded || WebBrowser::IsDying(m_browser)) {
+        request->Cancel = true;
+        return;
+    }
     if (m_host->KillPopups()) {
-        cancel = true;
+        request->Cancel = true;
         return;
     }
     // The engine hands a page's new window to a page of the same profile: what a
     // private page opens stays private.
-    auto* popup = new frmBrowser(m_host, nullptr, m_private);
+    QPointer<frmBrowser> popup = new frmBrowser(m_host, nullptr, m_private);
     popup->m_opener = this;
     emit PopupOpened(popup);
-    ppDisp = popup->brwWebBrowser();
+    // The frame's handler may let the events run as well.
+    if (!alive || !popup || m_unloaded) {
+        request->Cancel = true;
+        return;
+    }
+    WebBrowser* target = popup->brwWebBrowser();
     popup->Popup = true;
-    ppDisp->setRegisterAsBrowser(true);
-    ppDisp->setSilent(m_host->SuppressScriptErrors());
+    target->setRegisterAsBrowser(true);
+    target->setSilent(m_host->SuppressScriptErrors());
     popup->show();
-    cancel = false;
+    request->ppDisp = target;
+    request->Cancel = false;
 }
 
-void frmBrowser::onWindowClosing(bool& cancel)
+void frmBrowser::onWindowClosing(WindowClosingDecision* decision)
 {
+    QPointer<frmBrowser> alive(this);
     const auto answer = MessageBox::show(this,
                                          QStringLiteral("This window is attempting to close itself!\r\nDo you want to allow this?"),
                                          MessageBox::Buttons::YesNo, MessageBox::Icon::Question,
                                          QStringLiteral("Allow Window Close?"));
     if (answer == MessageBox::Yes) {
-        cancel = false;
-        close();
+        decision->Cancel = false;
+        // The question let the events run: the window may be gone already.
+        if (alive)
+            close();
     } else {
-        cancel = true;
+        decision->Cancel = true;
     }
 }
 

@@ -21,6 +21,9 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 class WebBrowser;
+struct NavigationDecision;
+struct NewWindowRequest;
+struct WindowClosingDecision;
 
 class frmBrowser : public QMdiSubWindow
 {
@@ -132,9 +135,9 @@ private:
     // Ctrl+N in any browser window, seen before the page sees it.
     class KeyPreview;
 
-    void onBeforeNavigate(const QString& url, int& flags, bool& cancel);
-    void onNewWindow(WebBrowser*& ppDisp, bool& cancel);
-    void onWindowClosing(bool& cancel);
+    void onBeforeNavigate(const QString& url, NavigationDecision* decision);
+    void onNewWindow(NewWindowRequest* request);
+    void onWindowClosing(WindowClosingDecision* decision);
     void onTitleChange(const QString& title);
     void onGotFocus();
     void onMaxCatchTick();

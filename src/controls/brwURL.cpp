@@ -554,13 +554,12 @@ bool brwURL::keyPressed(QKeyEvent* event)
 {
     QPointer<brwURL> alive(this);
     const int originalCode = UrlKeyCodes::keyCode(*event);
-    int keyCode = originalCode;
-    int shift = UrlKeyCodes::shiftState(event->modifiers());
-    m_completer.keyDown(keyCode);
-    emit KeyDown(keyCode, shift);
+    KeyDownEvent down{originalCode, UrlKeyCodes::shiftState(event->modifiers())};
+    m_completer.keyDown(down.KeyCode);
+    emit KeyDown(&down);
     if (!alive)
         return true;
-    if (originalCode != 0 && keyCode == 0) {
+    if (originalCode != 0 && down.KeyCode == 0) {
         event->accept(); // the host dealt with the key itself
         return true;
     }
@@ -570,10 +569,11 @@ bool brwURL::keyPressed(QKeyEvent* event)
     const int originalChar = UrlKeyCodes::characterCode(*event);
     if (originalChar == 0)
         return false;
-    int keyAscii = originalChar;
-    emit KeyPress(keyAscii);
+    KeyPressEvent press{originalChar};
+    emit KeyPress(&press);
     if (!alive)
         return true;
+    const int keyAscii = press.KeyAscii;
     if (keyAscii == 0) {
         event->accept(); // swallowed by the host
         return true;
@@ -594,12 +594,11 @@ bool brwURL::keyReleased(QKeyEvent* event)
 {
     QPointer<brwURL> alive(this);
     const int originalCode = UrlKeyCodes::keyCode(*event);
-    int keyCode = originalCode;
-    int shift = UrlKeyCodes::shiftState(event->modifiers());
-    emit KeyDown(keyCode, shift);
+    KeyDownEvent up{originalCode, UrlKeyCodes::shiftState(event->modifiers())};
+    emit KeyDown(&up);
     if (!alive)
         return true;
-    if (originalCode != 0 && keyCode == 0) {
+    if (originalCode != 0 && up.KeyCode == 0) {
         event->accept();
         return true;
     }

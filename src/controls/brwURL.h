@@ -7,11 +7,11 @@
 // Used by the frame's address band, the search bar's term box and (through a
 // subclass) the search band's search box.
 //
-// Events carry their arguments by reference so a host can change them: a host
-// that sets KeyAscii to 0 in KeyPress swallows the character, one that sets
-// KeyCode to 0 in KeyDown keeps the key from the box. Connect them directly (the
-// default for objects of one thread); a queued connection cannot carry the
-// reference back.
+// The key events hand their handlers the key to change: a host that sets
+// KeyAscii to 0 in KeyPress swallows the character, one that sets KeyCode to 0 in
+// KeyDown keeps the key from the box. The box reads the key once every handler
+// has run, so connect them directly (the default for objects of one thread): a
+// queued handler would run after the key went its way, on an object that is gone.
 
 #include "controls/UrlCompleter.h"
 #include "controls/UrlSuggestionSource.h"
@@ -30,6 +30,17 @@ class brwURL : public QWidget
     Q_OBJECT
 
 public:
+    // A key going down or up in the box: its code and the Shift sum (1 Shift,
+    // 2 Ctrl, 4 Alt).
+    struct KeyDownEvent {
+        int KeyCode = 0;
+        int Shift = 0;
+    };
+    // A character typed into the box.
+    struct KeyPressEvent {
+        int KeyAscii = 0;
+    };
+
     // The control is always this tall: 21 pixels at 96 dots per inch.
     static constexpr int HeightTwips = 315;
 
@@ -121,9 +132,9 @@ signals:
     void Click();
     // A key went down in the box, and again when it comes up. Shift is the sum of
     // 1 Shift, 2 Ctrl, 4 Alt.
-    void KeyDown(int& KeyCode, int& Shift);
+    void KeyDown(brwURL::KeyDownEvent* key);
     // A character was typed; 13 for Enter, 8 for Backspace.
-    void KeyPress(int& KeyAscii);
+    void KeyPress(brwURL::KeyPressEvent* key);
     void GotFocus();
     void LostFocus();
 

@@ -6,6 +6,8 @@
 // The browser window gives its control a handler (see pagecommands); a control
 // without one runs only what the engine does by itself.
 
+#include "engine/EngineCommands.h"
+
 #include <QVariant>
 
 class WebBrowser;
@@ -18,7 +20,7 @@ public:
     // Runs cmd on browser's page; an invalid variant when the handler does not
     // take the command. certificateVerified: the page came over https and its
     // certificate was accepted without error.
-    virtual QVariant exec(WebBrowser* browser, int cmd, bool certificateVerified) = 0;
+    virtual QVariant exec(WebBrowser* browser, OLECMDID cmd, bool certificateVerified) = 0;
     // The OLECMDF bits for cmd, or -1 when the handler does not answer for it.
-    virtual int status(int cmd) const = 0;
+    virtual int status(OLECMDID cmd) const = 0;
 };

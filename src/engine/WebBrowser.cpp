@@ -68,7 +68,7 @@ WebBrowser::WebBrowser(QWidget* parent, bool privateBrowsing)
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
         m_busy = false;
         const QUrl url = m_page->url();
-        if (m_navFlags & navNoHistory)
+        if (m_navFlags.testFlag(navNoHistory))
             m_page->profile()->clearVisitedLinks({url});
         emit SetSecureLockIcon(url.scheme() == QLatin1String("https") && !m_certificateProblem ? 1 : 0);
         emit StatusTextChange(GetLangText(QStringLiteral("WebBrowser"), QStringLiteral("StatusDone"), QStringLiteral("Done")));
@@ -87,15 +87,15 @@ WebBrowser::WebBrowser(QWidget* parent, bool privateBrowsing)
     // No cache writes: every request of the page goes past the HTTP cache to the
     // server, as a request that asks for a fresh answer.
     PageRequests::of(m_page)->addHandler(this, [this](QWebEngineUrlRequestInfo& info) {
-        if (m_navFlags & navNoWriteToCache) {
+        if (m_navFlags.testFlag(navNoWriteToCache)) {
             info.setHttpHeader("Cache-Control", "no-cache");
             info.setHttpHeader("Pragma", "no-cache");
         }
     });
     connect(m_page, &QWebEnginePage::geometryChangeRequested, this, &WebBrowser::WindowSetRect);
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
-        bool cancel = false;
-        emit WindowClosing(cancel);
+        WindowClosingDecision decision;
+        emit WindowClosing(&decision);
     });
     connect(m_page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& e) {
         if (e.url().host() == m_page->requestedUrl().host() || e.url().host() == m_page->url().host())
@@ -283,16 +283,17 @@ bool WebBrowser::onNavigationRequest(const QUrl& url, bool userTyped)
 
 bool WebBrowser::raiseBeforeNavigate(const QString& url)
 {
-    int flags = 0;
-    bool cancel = false;
-    emit BeforeNavigate2(url, flags, cancel);
-    if (cancel)
+    QPointer<WebBrowser> alive(this);
+    NavigationDecision decision;
+    emit BeforeNavigate2(url, &decision);
+    // A handler that let the events run may have seen the control go.
+    if (!alive || IsDying(this) || decision.Cancel)
         return false;
-    applyNavigationFlags(flags);
+    applyNavigationFlags(decision.Flags);
     return true;
 }
 
-void WebBrowser::applyNavigationFlags(int flags)
+void WebBrowser::applyNavigationFlags(BrowserNavFlags flags)
 {
     // The cache flag is kept per page and applied to each request (see the
     // constructor), not by switching the shared profile's cache: the engine
@@ -303,10 +304,12 @@ void WebBrowser::applyNavigationFlags(int flags)
 
 QWebEnginePage* WebBrowser::onCreateWindow()
 {
-    WebBrowser* target = nullptr;
-    bool cancel = false;
-    emit NewWindow2(target, cancel);
-    m_windowRefused = cancel || !target;
+    NewWindowRequest request;
+    emit NewWindow2(&request);
+    // The handlers may let the events run (the browser window's does): the control
+    // they chose may be gone by now (the request watches it), and its page with it.
+    WebBrowser* target = request.ppDisp;
+    m_windowRefused = request.Cancel || !target || IsDying(target);
     if (m_windowRefused)
         return nullptr;
     return target->page();
@@ -331,7 +334,7 @@ void WebBrowser::GoForward() { m_page->triggerAction(QWebEnginePage::Forward); }
 void WebBrowser::Stop() { m_page->triggerAction(QWebEnginePage::Stop); }
 void WebBrowser::Refresh() { m_page->triggerAction(QWebEnginePage::Reload); }
 
-void WebBrowser::Refresh2(int level)
+void WebBrowser::Refresh2(RefreshConstants level)
 {
     m_page->triggerAction(level == REFRESH_COMPLETELY ? QWebEnginePage::ReloadAndBypassCache
                                                       : QWebEnginePage::Reload);
@@ -380,7 +383,7 @@ int WebBrowser::ZoomLevel() const
     return best;
 }
 
-QVariant WebBrowser::ExecWB(int cmd, int, const QVariant& input)
+QVariant WebBrowser::ExecWB(OLECMDID cmd, int, const QVariant& input)
 {
     switch (cmd) {
     case OLECMDID_CUT: m_page->triggerAction(QWebEnginePage::Cut); return true;
@@ -411,7 +414,7 @@ QVariant WebBrowser::ExecWB(int cmd, int, const QVariant& input)
     }
 }
 
-int WebBrowser::QueryStatusWB(int cmd) const
+int WebBrowser::QueryStatusWB(OLECMDID cmd) const
 {
     switch (cmd) {
     case OLECMDID_CUT:

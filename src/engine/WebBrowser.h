@@ -8,23 +8,24 @@
 //   here, before the engine is asked, so that addresses the engine would refuse
 //   outright ("http:///", the empty text) still reach the handler; the engine's own
 //   check of the same load is then not raised a second time.
-// - BeforeNavigate2(URL, Flags, Cancel): every main-frame navigation, from
+// - BeforeNavigate2(URL, decision): every main-frame navigation, from
 //   QWebEnginePage::acceptNavigationRequest (links, forms, scripts, redirects of a
 //   page, history moves, the first load of a window opened for a page). Sub-frame
-//   loads are not reported. Cancel refuses the navigation.
+//   loads are not reported. The decision's Cancel refuses the navigation.
 // - Flags: 2 (no history) keeps the page out of the profile's visited links; 8 (no
 //   cache writes) sends the page's requests past the HTTP cache ("no-cache"), for
 //   the loads that follow. Both are the engine's nearest equivalents of the
 //   original flags.
-// - NewWindow2(ppDisp, Cancel): QWebEnginePage::createWindow. Cancel (or no control
-//   returned) suppresses the window; a returned control's page receives the load.
+// - NewWindow2(request): QWebEnginePage::createWindow. Cancel (or no control in
+//   ppDisp) suppresses the window; the control's page receives the load.
 // - NewWindowRefused(URL): a window NewWindow2 refused, with the address it was
 //   to show (QWebEnginePage::newWindowRequested, which the engine raises after a
 //   refused createWindow), so that the user can be told.
 // - NavigateComplete2: the page's address changed (the navigation was committed),
 //   with LocationURL up to date. DocumentComplete: the load finished.
 // - TitleChange, StatusTextChange (hovered links, "Opening page ...", "Done"),
-//   WindowClosing (a script's window.close(); Cancel keeps the window), GotFocus
+//   WindowClosing (a script's window.close(); the decision's Cancel keeps the
+//   window), GotFocus
 //   (keyboard focus entered the view from outside it).
 // - SetSecureLockIcon(level): 1 after a page loaded over https without any
 //   certificate error of that page, 0 otherwise.
@@ -37,6 +38,12 @@
 //   resizeTo); rect's size is the size asked for the page.
 // - ExecWB / QueryStatusWB take the OLECMDID numbers below; QueryStatusWB gives 3
 //   (supported and enabled) only for commands that can run now.
+//
+// The events whose handlers decide something (BeforeNavigate2, NewWindow2,
+// WindowClosing) hand them a decision object to fill in while the event is
+// raised, and read it once every handler has run. Connect them directly: a
+// queued handler would run after the engine had gone on, on an object that is
+// gone.
 
 #include "engine/EngineCommands.h"
 
@@ -50,7 +57,29 @@
 
 class PageCommandHandler;
 class QWebEngineProfile;
+class WebBrowser;
 class WebBrowserPage;
+
+// What BeforeNavigate2's handlers decide about one navigation.
+struct NavigationDecision {
+    // For the loads of the page that follow (see navNoHistory, navNoWriteToCache).
+    BrowserNavFlags Flags;
+    bool Cancel = false;
+};
+
+// What NewWindow2's handlers make of a page's request for a window: the control
+// whose page gets it (ppDisp), or none. Watched, since a handler may let the
+// events run after it chose the control, and a page that went with it cannot be
+// handed to the engine.
+struct NewWindowRequest {
+    QPointer<WebBrowser> ppDisp;
+    bool Cancel = false;
+};
+
+// What WindowClosing's handlers decide about a page closing its window.
+struct WindowClosingDecision {
+    bool Cancel = false;
+};
 
 class WebBrowser : public QWebEngineView
 {
@@ -98,12 +127,12 @@ public:
     void GoForward();
     void Stop();
     void Refresh();
-    void Refresh2(int level);
+    void Refresh2(RefreshConstants level);
 
     // Runs a page command. Returns the command's output (the zoom level for
     // OLECMDID_ZOOM without input) or an invalid variant.
-    QVariant ExecWB(int cmd, int option, const QVariant& input = QVariant());
-    int QueryStatusWB(int cmd) const;
+    QVariant ExecWB(OLECMDID cmd, int option, const QVariant& input = QVariant());
+    int QueryStatusWB(OLECMDID cmd) const;
 
     // The page's address; while a local page stands in for another (an address the
     // engine refused, a page whose renderer crashed), the address it stands for.
@@ -144,14 +173,14 @@ signals:
     // The first thing the destructor does: whoever keeps this control drops it
     // here, while it is still whole.
     void Destroying(WebBrowser* browser);
-    void BeforeNavigate2(const QString& URL, int& Flags, bool& Cancel);
-    void NewWindow2(WebBrowser*& ppDisp, bool& Cancel);
+    void BeforeNavigate2(const QString& URL, NavigationDecision* decision);
+    void NewWindow2(NewWindowRequest* request);
     void NewWindowRefused(const QString& URL);
     void NavigateComplete2();
     void DocumentComplete();
     void TitleChange(const QString& Text);
     void StatusTextChange(const QString& Text);
-    void WindowClosing(bool& Cancel);
+    void WindowClosing(WindowClosingDecision* decision);
     void SetSecureLockIcon(int SecureLockIcon);
     void PrivacyImpactedStateChange(bool bImpacted);
     void GotFocus();
@@ -165,7 +194,7 @@ private:
     void onScriptError(const QString& message, int line, const QString& source);
     // Raises BeforeNavigate2 and applies the flags it gave; false when cancelled.
     bool raiseBeforeNavigate(const QString& url);
-    void applyNavigationFlags(int flags);
+    void applyNavigationFlags(BrowserNavFlags flags);
     void setPrivacyImpacted(bool impacted);
 
     // The private profile's share this control keeps until its page has gone.
@@ -179,7 +208,7 @@ private:
     bool m_privacyImpacted = false;
     bool m_certificateProblem = false;
     bool m_windowRefused = false; // the last NewWindow2 refused its window
-    int m_navFlags = 0;
+    BrowserNavFlags m_navFlags;
     QUrl m_approvedUrl; // a load our own Navigate already raised BeforeNavigate2 for
     QString m_standsFor; // the address a local page of ours stands for
     QString m_pending;   // kept by NavigateLater

@@ -81,7 +81,7 @@ CommandSet::CommandSet(CommandHost* host, QObject* parent)
     connectAddressBar();
 }
 
-void CommandSet::PageCommand(int cmd)
+void CommandSet::PageCommand(OLECMDID cmd)
 {
     if (frmBrowser* active = m_host->ActiveBrowser())
         active->brwWebBrowser()->ExecWB(cmd, OLECMDEXECOPT_DODEFAULT);
@@ -122,14 +122,14 @@ void CommandSet::connectFileMenu()
     const MainMenu& m = f->menu();
     const struct {
         QAction* item;
-        int cmd;
+        OLECMDID cmd;
     } pageItems[] = {{m.mnuFileSaveAs, OLECMDID_SAVEAS},
                      {m.mnuFileProperties, OLECMDID_PROPERTIES},
                      {m.mnuFilePageSetup, OLECMDID_PAGESETUP},
                      {m.mnuFilePrint, OLECMDID_PRINT},
                      {m.mnuFilePrintPreview, OLECMDID_PRINTPREVIEW}};
     for (const auto& p : pageItems) {
-        const int cmd = p.cmd;
+        const OLECMDID cmd = p.cmd;
         connect(p.item, &QAction::triggered, this, [this, cmd] { PageCommand(cmd); });
     }
     connect(m.mnuFileClose, &QAction::triggered, this, [f] {
@@ -653,8 +653,8 @@ void CommandSet::connectAddressBar()
     CommandHost* f = m_host;
     brwURL* bar = f->AddressBar();
     connect(bar, &brwURL::Click, this, [f, bar] { f->NavigateActive(bar->Text()); });
-    connect(bar, &brwURL::KeyPress, this, [f, bar](int& keyAscii) {
-        if (keyAscii == 13) {
+    connect(bar, &brwURL::KeyPress, this, [f, bar](brwURL::KeyPressEvent* key) {
+        if (key->KeyAscii == 13) {
             // Words rather than an address go to the search bar's engine; without
             // one they are opened as typed, as they always were.
             QString address = bar->EnteredAddress();
@@ -664,11 +664,11 @@ void CommandSet::connectAddressBar()
                     address = search;
             }
             f->NavigateActive(address);
-        } else if (keyAscii == 27) {
+        } else if (key->KeyAscii == 27) {
             // Escape gives up what was typed: the box shows the page again.
             frmBrowser* active = f->ActiveBrowser();
             bar->RestoreText(active ? active->brwWebBrowser()->LocationURL() : QString());
-            keyAscii = 0;
+            key->KeyAscii = 0;
         }
     }, Qt::DirectConnection);
     connect(bar, &brwURL::GotFocus, this, [this] { m_addressBarFocused = true; });

@@ -6,6 +6,8 @@
 
 #include "frame/ClosedWindowsMenu.h"
 
+#include "engine/EngineCommands.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,7 +39,7 @@ public:
     void ApplyViewSettings(const ViewSettings& settings);
 
     // Runs a page command (OLECMDID) on the active window; nothing without one.
-    void PageCommand(int cmd);
+    void PageCommand(OLECMDID cmd);
 
     enum class EditCommand { Undo, Cut, Copy, Paste, Find, SelectAll, SelectNone };
     // Routes an edit command to the page or the address bar.

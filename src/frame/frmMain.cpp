@@ -156,10 +156,12 @@ bool frmMain::SmartPopupKiller() const { return m_menu->mnuToolsSmartPopupKiller
 bool frmMain::MaximizeCatcher() const { return m_menu->mnuToolsMaximizeCatcher->isChecked(); }
 bool frmMain::SuppressScriptErrors() const { return m_menu->mnuToolsScriptErrorSuppress->isChecked(); }
 
-int frmMain::brwFlags() const
+BrowserNavFlags frmMain::brwFlags() const
 {
-    return (m_menu->mnuToolsAddPagesToHistory->isChecked() ? 0 : navNoHistory)
-           + (m_menu->mnuToolsAddFilesToCache->isChecked() ? 0 : navNoWriteToCache);
+    BrowserNavFlags flags;
+    flags.setFlag(navNoHistory, !m_menu->mnuToolsAddPagesToHistory->isChecked());
+    flags.setFlag(navNoWriteToCache, !m_menu->mnuToolsAddFilesToCache->isChecked());
+    return flags;
 }
 
 frmBrowser* frmMain::ActiveBrowser() const { return m_windows->Active(); }

@@ -46,7 +46,7 @@ public:
     bool MaximizeCatcher() const override;
     bool SuppressScriptErrors() const override;
     // From the two History items of the Tools menu.
-    int brwFlags() const override;
+    BrowserNavFlags brwFlags() const override;
     frmBrowser* ActiveBrowser() const override;
     void NewBrowserWindow(const QString& address, int windowState) override;
     // A private window (File > New Private Window, and the copies and popups of

@@ -18,7 +18,7 @@ BrowserCommands::BrowserCommands(WebBrowser* browser)
 {
 }
 
-QVariant BrowserCommands::exec(WebBrowser* browser, int cmd, bool certificateVerified)
+QVariant BrowserCommands::exec(WebBrowser* browser, OLECMDID cmd, bool certificateVerified)
 {
     switch (cmd) {
     case OLECMDID_SAVEAS:
@@ -32,7 +32,7 @@ QVariant BrowserCommands::exec(WebBrowser* browser, int cmd, bool certificateVer
     }
 }
 
-int BrowserCommands::status(int cmd) const
+int BrowserCommands::status(OLECMDID cmd) const
 {
     const int status = m_editState->status(cmd);
     return status == 0 ? -1 : status;

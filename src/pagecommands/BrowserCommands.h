@@ -17,8 +17,8 @@ public:
     // Gives browser its handler; the handler becomes a child of browser.
     static BrowserCommands* attach(WebBrowser* browser);
 
-    QVariant exec(WebBrowser* browser, int cmd, bool certificateVerified) override;
-    int status(int cmd) const override;
+    QVariant exec(WebBrowser* browser, OLECMDID cmd, bool certificateVerified) override;
+    int status(OLECMDID cmd) const override;
 
     EditCommandState* editState() const { return m_editState; }
 

@@ -86,7 +86,7 @@ bool EditCommandState::viewHasFocus() const
     return focus && (focus == view || view->isAncestorOf(focus) || focus == view->focusProxy());
 }
 
-int EditCommandState::status(int cmd) const
+int EditCommandState::status(OLECMDID cmd) const
 {
     bool enabled;
     switch (cmd) {

@@ -10,6 +10,8 @@
 // has the keyboard focus. The answer arrives a moment later and is kept for the
 // synchronous getters.
 
+#include "engine/EngineCommands.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -33,7 +35,7 @@ public:
 
     // The OLECMDF bits for OLECMDID_CUT, _COPY, _PASTE and _UNDO: 3 (supported and
     // enabled) when the command can run now, 1 when not; 0 for other commands.
-    int status(int cmd) const;
+    int status(OLECMDID cmd) const;
 
     // Asks the page again now; changed() follows when the answer differs.
     void refresh();

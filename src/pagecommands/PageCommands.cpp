@@ -50,6 +50,15 @@ bool g_printing = false;
 
 constexpr int kPrinterError = 482;
 
+// How long any wait for the page or the engine lasts without an answer (see
+// answerTimeLimit).
+int g_answerTimeLimit = 120000;
+
+QString timedOutText()
+{
+    return GetLangText(QStringLiteral("PageCommands"), QStringLiteral("ThePageDidNotAnswer"), QStringLiteral("The page did not answer within %1 seconds.")).arg(g_answerTimeLimit / 1000);
+}
+
 
 // A file name a page title can give: no path separators or characters that file
 // systems or shells choke on, not empty.
@@ -123,7 +132,7 @@ QPrinter* PageCommands::printer()
     return p;
 }
 
-bool PageCommands::Exec(WebBrowser* browser, int cmd, bool certificateVerified)
+bool PageCommands::Exec(WebBrowser* browser, OLECMDID cmd, bool certificateVerified)
 {
     switch (cmd) {
     case OLECMDID_SAVEAS: return SaveAs(browser);
@@ -184,7 +193,8 @@ bool PageCommands::SaveAs(WebBrowser* browser)
                 .arg(target.fileName()),
             MessageBox::Buttons::YesNo, MessageBox::Icon::Exclamation,
             GetLangText(QStringLiteral("PageCommands"), QStringLiteral("SaveWebPage"), QStringLiteral("Save Web Page")));
-        if (answer != MessageBox::Yes)
+        // The question let the events run: the window may have gone meanwhile.
+        if (answer != MessageBox::Yes || !guard)
             return false;
     }
 
@@ -216,6 +226,7 @@ bool PageCommands::SaveAs(WebBrowser* browser)
         loop.quit();
     };
     const QString wantedPath = QDir::cleanPath(stagedFile);
+    QTimer noAnswer;
     QObject context;
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, &context,
                      [&](QWebEngineDownloadRequest* r) {
@@ -236,6 +247,8 @@ bool PageCommands::SaveAs(WebBrowser* browser)
             }
         };
         QObject::connect(r, &QWebEngineDownloadRequest::stateChanged, &context, check);
+        // A save that moves on is no page that stopped answering.
+        QObject::connect(r, &QWebEngineDownloadRequest::receivedBytesChanged, &context, [&] { noAnswer.start(); });
         QObject::connect(r, &QObject::destroyed, &context, [&] {
             end(GetLangText(QStringLiteral("PageCommands"), QStringLiteral("TheSaveWasStopped"), QStringLiteral("The save was stopped.")));
         });
@@ -244,12 +257,20 @@ bool PageCommands::SaveAs(WebBrowser* browser)
     QObject::connect(browser, &QObject::destroyed, &context, [&] {
         end(GetLangText(QStringLiteral("PageCommands"), QStringLiteral("TheWindowWasClosed"), QStringLiteral("The window was closed.")));
     });
-    // Should the engine never take the job up (a page it cannot serialise), the
-    // wait must still end.
-    QTimer::singleShot(60000, &context, [&] {
-        if (!request)
+    // Should the engine never take the job up (a page it cannot serialise), or
+    // the page never hand over its parts (a script that does not let go of it),
+    // the wait must still end. The job then goes, and with it the private folder.
+    noAnswer.setSingleShot(true);
+    noAnswer.setInterval(g_answerTimeLimit);
+    QObject::connect(&noAnswer, &QTimer::timeout, &context, [&] {
+        if (!request) {
             end(GetLangText(QStringLiteral("PageCommands"), QStringLiteral("ThePageCouldNotBeSaved"), QStringLiteral("The page could not be saved.")));
+            return;
+        }
+        end(timedOutText());
+        request->cancel();
     });
+    noAnswer.start();
     page->save(stagedFile, format);
     loop.exec();
 
@@ -358,8 +379,6 @@ private:
     bool m_finished = false;
 };
 
-int g_printTimeLimit = 120000;
-
 // After Cancel, how long the engine gets to drop the job; drawing that has begun
 // runs to its end.
 constexpr int kStopGraceMs = 5000;
@@ -370,11 +389,6 @@ constexpr int kStopGraceMs = 5000;
 constexpr int kPreviewResolution = 150;
 
 enum class PrintEnd { Printed, Cancelled, Failed };
-
-QString timedOutText()
-{
-    return GetLangText(QStringLiteral("PageCommands"), QStringLiteral("ThePageDidNotAnswer"), QStringLiteral("The page did not answer within %1 seconds.")).arg(g_printTimeLimit / 1000);
-}
 
 QString windowClosedText()
 {
@@ -392,7 +406,7 @@ PrintEnd waitUntilThePageAnswers(WebBrowser* browser, QWidget* owner, const QStr
     auto probe = std::make_shared<EngineWait>();
     browser->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
                                    [probe](const QVariant&) { probe->finish(); });
-    switch (probe->exec(browser, owner, text, g_printTimeLimit, true)) {
+    switch (probe->exec(browser, owner, text, g_answerTimeLimit, true)) {
     case WaitEnd::Finished: return PrintEnd::Printed;
     case WaitEnd::Cancelled: return PrintEnd::Cancelled;
     case WaitEnd::TimedOut: *failure = timedOutText(); return PrintEnd::Failed;
@@ -455,7 +469,7 @@ PrintEnd printToPdfFile(WebBrowser* browser, const QPrinter& printer, QWidget* o
         *data = pdf;
         wait->finish();
     }, printer.pageLayout(), rangesOf(printer));
-    switch (wait->exec(browser, owner, text, g_printTimeLimit, true)) {
+    switch (wait->exec(browser, owner, text, g_answerTimeLimit, true)) {
     case WaitEnd::Finished: break;
     // The engine's late answer finds no file to go into.
     case WaitEnd::Cancelled: return PrintEnd::Cancelled;
@@ -495,7 +509,7 @@ PrintEnd printOnPrinter(WebBrowser* browser, QPrinter* printer, QWidget* owner, 
         wait->finish();
     });
     browser->print(printer);
-    WaitEnd end = wait->exec(browser, owner, text, g_printTimeLimit, true);
+    WaitEnd end = wait->exec(browser, owner, text, g_answerTimeLimit, true);
     if (end == WaitEnd::Cancelled) {
         // Stopping the page stops the engine laying it out for print; it then
         // answers with a failure.
@@ -579,14 +593,14 @@ bool refuseWhileEnginePrints(WebBrowser* browser)
 
 } // namespace
 
-int PageCommands::printTimeLimit()
+int PageCommands::answerTimeLimit()
 {
-    return g_printTimeLimit;
+    return g_answerTimeLimit;
 }
 
-void PageCommands::setPrintTimeLimit(int ms)
+void PageCommands::setAnswerTimeLimit(int ms)
 {
-    g_printTimeLimit = ms;
+    g_answerTimeLimit = ms;
 }
 
 bool PageCommands::printPage(WebBrowser* browser, QPrinter* printer)
@@ -678,9 +692,11 @@ bool PageCommands::PageSetup(QWidget* parent)
     return runDialog(&dialog) == QDialog::Accepted;
 }
 
-PageProperties PageCommands::collectProperties(WebBrowser* browser, bool certificateVerified)
+PageProperties PageCommands::collectProperties(WebBrowser* browser, bool certificateVerified, bool* answered)
 {
     PageProperties p;
+    if (answered)
+        *answered = false;
     if (!browser)
         return p;
     p.title = browser->title();
@@ -702,6 +718,9 @@ PageProperties PageCommands::collectProperties(WebBrowser* browser, bool certifi
     QPointer<WebBrowser> guard(browser);
     QObject context;
     QObject::connect(browser, &QObject::destroyed, &context, [&] { loop.quit(); });
+    // A page caught in its own script answers when it lets go, which may be never;
+    // what is known without it (title, address, a file's dates) is shown then.
+    QTimer::singleShot(g_answerTimeLimit, &context, [&] { loop.quit(); });
     browser->page()->runJavaScript(script, [result, done, loopGuard](const QVariant& v) {
         *result = v.toMap();
         *done = true;
@@ -710,6 +729,8 @@ PageProperties PageCommands::collectProperties(WebBrowser* browser, bool certifi
     });
     if (!*done)
         loop.exec();
+    if (answered)
+        *answered = *done && guard;
 
     p.contentType = result->value(QStringLiteral("type")).toString();
     p.characterSet = result->value(QStringLiteral("charset")).toString();
@@ -734,7 +755,17 @@ bool PageCommands::Properties(WebBrowser* browser, bool certificateVerified)
 {
     if (!browser)
         return false;
-    const PageProperties properties = collectProperties(browser, certificateVerified);
+    QPointer<WebBrowser> guard(browser);
+    bool answered = false;
+    const PageProperties properties = collectProperties(browser, certificateVerified, &answered);
+    // The wait let the events run: a window closed meanwhile shows nothing more.
+    if (!guard)
+        return false;
+    if (!answered)
+        MessageBox::show(ownerOf(browser), timedOutText(), MessageBox::Buttons::OK, MessageBox::Icon::Exclamation,
+                         GetLangText(QStringLiteral("PageCommands"), QStringLiteral("Properties"), QStringLiteral("Properties")));
+    if (!guard)
+        return false;
     frmProperties dialog(properties, ownerOf(browser));
     runDialog(&dialog);
     return true;

@@ -13,6 +13,7 @@
 // never answers (a script in an endless loop) cannot hold the program.
 
 #include "dialogs/ScriptedAnswer.h"
+#include "engine/EngineCommands.h"
 
 #include <QString>
 #include <functional>
@@ -32,7 +33,7 @@ public:
     // certificate was accepted without error (shown by Properties). Returns true
     // when the command ran to the end; false for other commands, a cancelled
     // dialog, or a failure (which has been reported to the user).
-    static bool Exec(WebBrowser* browser, int cmd, bool certificateVerified = false);
+    static bool Exec(WebBrowser* browser, OLECMDID cmd, bool certificateVerified = false);
 
     static bool SaveAs(WebBrowser* browser);
     static bool Print(WebBrowser* browser);
@@ -58,13 +59,16 @@ public:
     // after this returns (see printer()); the commands print on printers of their own.
     static bool printPage(WebBrowser* browser, QPrinter* printer);
 
-    // How long one print waits for the engine before it gives up (milliseconds).
-    // The engine lays the page out on the page's own thread, which a script in an
-    // endless loop never lets go; tests shorten it.
-    static int printTimeLimit();
-    static void setPrintTimeLimit(int ms);
-    // Collects what the Properties window shows; waits for the page's answer.
-    static PageProperties collectProperties(WebBrowser* browser, bool certificateVerified);
+    // How long a wait for the page or the engine lasts without an answer before it
+    // gives up (milliseconds): each step of a print, a Save As without progress,
+    // the page's part of Properties. The engine serves the page on the page's own
+    // thread, which a script in an endless loop never lets go; tests shorten it.
+    static int answerTimeLimit();
+    static void setAnswerTimeLimit(int ms);
+    // Collects what the Properties window shows; waits for the page's answer, up to
+    // answerTimeLimit. answered (when given) tells whether the page's part (type,
+    // character set, size, date) came; without it those stay empty.
+    static PageProperties collectProperties(WebBrowser* browser, bool certificateVerified, bool* answered = nullptr);
 
     // While a hook is set, every dialog of these commands is handed to it instead
     // of being shown; it returns what exec() would have (QDialog::Accepted or

@@ -9,10 +9,11 @@
 // recent terms at program end through SaveRecentSearches, which writes only when
 // the bar was shown during the run.
 
+#include "controls/brwURL.h"
+
 #include <QString>
 #include <QWidget>
 
-class brwURL;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -72,7 +73,7 @@ private:
     void firstShow();
     void runSearch();
     void fail(const QString& message);
-    void termKeyPress(int& KeyAscii);
+    void termKeyPress(brwURL::KeyPressEvent* key);
     void placeLabels();
 
     QPushButton* cmdExit;

@@ -148,18 +148,18 @@ AsyncDownload::AsyncDownload(QObject* parent)
                 m_idle->stop();
                 const int timeLeft = m_deadline->isActive() ? m_deadline->remainingTime() : -1;
                 m_deadline->stop();
-                QString user, password;
+                Credentials credentials;
                 const std::shared_ptr<bool> alive = m_alive;
-                emit Authenticate(user, password);
+                emit Authenticate(&credentials);
                 if (!*alive || !current(reply))
                     return;
                 if (timeLeft >= 0)
                     m_deadline->start(timeLeft);
                 touch();
-                if (user.isEmpty())
+                if (credentials.User.isEmpty())
                     return; // no credentials: the reply ends with AuthenticationRequired
-                authenticator->setUser(user);
-                authenticator->setPassword(password);
+                authenticator->setUser(credentials.User);
+                authenticator->setPassword(credentials.Password);
             });
 }
 

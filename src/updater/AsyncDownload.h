@@ -97,6 +97,12 @@ class AsyncDownload : public QObject
 {
     Q_OBJECT
 public:
+    // The answer to a server's question for a user name and password.
+    struct Credentials {
+        QString User;
+        QString Password;
+    };
+
     enum DownloadKind { ToMemory = 0, ToFile = 1, ToStream = 2, ToCache = 3, ToObject = 4 };
 
     // The refusal of a second Download while one runs.
@@ -176,8 +182,10 @@ signals:
     void Progress(int Percent, int Status, const QString& StatusString);
     void DataAvailable(const QByteArray& Data);
     void ObjectAvailable(const QVariant& Object);
-    // Handlers fill in User and Password; an empty user name gives up.
-    void Authenticate(QString& User, QString& Password);
+    // Handlers fill in the credentials' User and Password; an empty user name
+    // gives up. The transfer reads them once every handler has run, so connect
+    // directly: a queued handler would answer a question nobody asks any more.
+    void Authenticate(AsyncDownload::Credentials* credentials);
     void HTTPResponse(int Response, const QString& Headers);
 
 private:

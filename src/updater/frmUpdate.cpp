@@ -15,6 +15,7 @@
 #include "updater/UpdaterSettings.h"
 #include "updater/VersionCompare.h"
 
+#include <QPointer>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -259,12 +260,18 @@ void frmUpdate::connectDownloader()
         }
         m_downloadedPath.clear();
     });
-    connect(d, &AsyncDownload::Authenticate, this, [this](QString& user, QString& password) {
+    connect(d, &AsyncDownload::Authenticate, this, [this](AsyncDownload::Credentials* credentials) {
         setStatus(text("msgCredentials", QStringLiteral("User name and password required.")));
-        user = InputPrompt::ask(this, text("msgUserName", QStringLiteral("Username required for this URL:")),
-                                windowTitle());
-        password = InputPrompt::ask(this, text("msgPassword", QStringLiteral("Password required for this URL:")),
-                                    windowTitle(), true);
+        QPointer<frmUpdate> alive(this);
+        credentials->User = InputPrompt::ask(this, text("msgUserName", QStringLiteral("Username required for this URL:")),
+                                             windowTitle());
+        // The prompt let the events run: the updater may have closed meanwhile.
+        if (!alive) {
+            credentials->User.clear();
+            return;
+        }
+        credentials->Password = InputPrompt::ask(this, text("msgPassword", QStringLiteral("Password required for this URL:")),
+                                                 windowTitle(), true);
     });
 }
 

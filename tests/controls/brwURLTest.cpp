@@ -33,15 +33,15 @@ protected:
         other = new QLineEdit(&host);
         layout->addWidget(bar);
         layout->addWidget(other);
-        QObject::connect(bar, &brwURL::KeyDown, [this](int& code, int shift) {
-            keyDowns.push_back({code, shift});
+        QObject::connect(bar, &brwURL::KeyDown, [this](brwURL::KeyDownEvent* key) {
+            keyDowns.push_back({key->KeyCode, key->Shift});
             if (onKeyDown)
-                onKeyDown(code, shift);
+                onKeyDown(key->KeyCode, key->Shift);
         });
-        QObject::connect(bar, &brwURL::KeyPress, [this](int& ascii) {
-            keyPresses.push_back(ascii);
+        QObject::connect(bar, &brwURL::KeyPress, [this](brwURL::KeyPressEvent* key) {
+            keyPresses.push_back(key->KeyAscii);
             if (onKeyPress)
-                onKeyPress(ascii);
+                onKeyPress(key->KeyAscii);
         });
         QObject::connect(bar, &brwURL::Click, [this] { clicks.push_back(bar->Text()); });
         host.show();

@@ -2,6 +2,7 @@
 
 #include "engine/WebBrowser.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,6 +42,32 @@ TEST_F(WebBrowserSignals, ScriptErrorsAreRaisedUnlessSilent)
     EXPECT_TRUE(errors[1][0].toString().contains("loud"));
 }
 
+// A handler of NewWindow2 may let the events run after it chose a window (the
+// browser window's does, and the frame's as well): should the chosen window go
+// meanwhile, the page gets no window, the refusal is told as any other, and the
+// engine is handed no page that is gone.
+TEST_F(WebBrowserSignals, AWindowThatGoesWhileNewWindow2RunsIsNotHandedToTheEngine)
+{
+    m_server.serveHtml("/small", "<title>Small</title>");
+    m_server.serveHtml("/opener", "<title>Opener</title><script>"
+                                  "function openSmall() { window.open('/small', 'small'); }</script>");
+    QStringList refused;
+    QObject::connect(m_browser, &WebBrowser::NewWindowRefused, [&](const QString& url) { refused << url; });
+    QObject::connect(m_browser, &WebBrowser::NewWindow2, m_browser, [&](NewWindowRequest* request) {
+        auto* offered = new WebBrowser(m_window.get());
+        request->ppDisp = offered;
+        request->Cancel = false;
+        offered->deleteLater();
+        QCoreApplication::sendPostedEvents(offered, QEvent::DeferredDelete);
+    }, Qt::DirectConnection);
+    ASSERT_TRUE(open("/opener"));
+    m_browser->page()->runJavaScript("openSmall()");
+    ASSERT_TRUE(waitUntil([&] { return !refused.isEmpty(); }));
+    EXPECT_EQ(refused, QStringList({m_server.url("/small")}));
+    // The engine goes on as before.
+    EXPECT_EQ(js("6*7").toInt(), 42);
+}
+
 TEST_F(WebBrowserSignals, WindowOpenedWithASizeRaisesWindowSetRect)
 {
     m_server.serveHtml("/small", "<title>Small</title>");
@@ -48,12 +75,12 @@ TEST_F(WebBrowserSignals, WindowOpenedWithASizeRaisesWindowSetRect)
                                   "function openSmall() { window.open('/small', 'small', 'width=300,height=200'); }</script>");
     std::unique_ptr<WebBrowser> popup;
     QRect asked;
-    QObject::connect(m_browser, &WebBrowser::NewWindow2, m_browser, [&](WebBrowser*& target, bool& cancel) {
+    QObject::connect(m_browser, &WebBrowser::NewWindow2, m_browser, [&](NewWindowRequest* request) {
         popup = std::make_unique<WebBrowser>();
         QObject::connect(popup.get(), &WebBrowser::WindowSetRect, popup.get(), [&](const QRect& r) { asked = r; });
         popup->show();
-        target = popup.get();
-        cancel = false;
+        request->ppDisp = popup.get();
+        request->Cancel = false;
     }, Qt::DirectConnection);
     ASSERT_TRUE(open("/opener"));
     m_browser->page()->runJavaScript("openSmall()");

@@ -174,7 +174,7 @@ TEST_F(CommandTest, HistoryAndCacheTogglesGiveNavigationFlags)
             history->trigger();
         if (cache->isChecked() != c.cache)
             cache->trigger();
-        EXPECT_EQ(frame->brwFlags(), c.flags);
+        EXPECT_EQ(frame->brwFlags().toInt(), c.flags);
         EXPECT_EQ(ReadINI("Settings", "AddToHistory", "True", SettingsFile), BooleanText(c.history));
         EXPECT_EQ(ReadINI("Settings", "AddToCache", "True", SettingsFile), BooleanText(c.cache));
     }
@@ -346,7 +346,7 @@ TEST_F(ViewSettingsTest, UnconvertibleValueLeavesLaterItemsInDesignState)
     EXPECT_TRUE(frame->menu().mnuToolsAddFilesToCache->isChecked());
     EXPECT_TRUE(frame->menu().mnuToolsSmartPopupKiller->isChecked());
     EXPECT_FALSE(frame->menu().mnuToolsMaximizeCatcher->isChecked());
-    EXPECT_EQ(frame->brwFlags(), 0);
+    EXPECT_EQ(frame->brwFlags().toInt(), 0);
 }
 
 TEST_F(ViewSettingsTest, DefaultsWithNoSettingsFile)
@@ -362,7 +362,7 @@ TEST_F(ViewSettingsTest, DefaultsWithNoSettingsFile)
     EXPECT_FALSE(frame->SuppressScriptErrors());
     EXPECT_FALSE(frame->MaximizeCatcher());
     EXPECT_TRUE(frame->SmartPopupKiller());
-    EXPECT_EQ(frame->brwFlags(), 0);
+    EXPECT_EQ(frame->brwFlags().toInt(), 0);
 }
 
 } // namespace

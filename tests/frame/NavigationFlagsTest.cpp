@@ -71,7 +71,7 @@ TEST_F(StoredProfileTest, PagesStayOutOfVisitedLinksWhileAddPagesToHistoryIsOff)
     EXPECT_TRUE(waitFor([&] { return visited("/kept"); }, 5000));
 
     frame->menu().mnuToolsAddPagesToHistory->trigger(); // off
-    ASSERT_EQ(frame->brwFlags() & 2, 2);
+    ASSERT_EQ(frame->brwFlags().toInt() & 2, 2);
     open("/hidden", "hidden");
     frame->menu().mnuToolsAddPagesToHistory->trigger(); // on again
     open("/after", "after");
@@ -100,7 +100,7 @@ TEST_F(StoredProfileTest, AddFilesToCacheOffSwitchesTheHttpCacheOff)
     EXPECT_EQ(caching.requestCount("/on.txt"), 1);
 
     frame->menu().mnuToolsAddFilesToCache->trigger(); // off
-    ASSERT_EQ(frame->brwFlags() & 8, 8);
+    ASSERT_EQ(frame->brwFlags().toInt() & 8, 8);
     serveCachedPage(caching, "/off", "/off.txt");
     openCached("/off", "off ran");
     EXPECT_EQ(caching.requestCount("/off.txt"), 2);

@@ -97,7 +97,7 @@ TEST_F(PageIconTest, TabAndCaptionShowTheSiteIconAndThePlainIconWithoutOne)
 TEST_F(PageIconTest, NoIconIsKeptWhilePagesAreNotAddedToTheHistory)
 {
     frame->menu().mnuToolsAddPagesToHistory->trigger(); // off
-    ASSERT_NE(frame->brwFlags() & 2, 0);
+    ASSERT_NE(frame->brwFlags().toInt() & 2, 0);
     frame->NewBrowserWindow(server.url("/with"), 2);
     frmBrowser* w = frame->BrowserWindows().value(0);
     ASSERT_TRUE(w);

@@ -4,6 +4,7 @@
 #include "engine/WebBrowser.h"
 #include "dialogs/frmProperties.h"
 #include "support/Recorders.h"
+#include "dialogs/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,8 +180,8 @@ TEST_F(PageCommandsTest, CancelledDialogsRunNothing)
         seen << d->metaObject()->className();
         return int(QDialog::Rejected);
     });
-    for (int cmd : {OLECMDID_SAVEAS, OLECMDID_PRINT, OLECMDID_PAGESETUP, OLECMDID_PRINTPREVIEW})
-        EXPECT_FALSE(PageCommands::Exec(m_browser, cmd)) << cmd;
+    for (OLECMDID cmd : {OLECMDID_SAVEAS, OLECMDID_PRINT, OLECMDID_PAGESETUP, OLECMDID_PRINTPREVIEW})
+        EXPECT_FALSE(PageCommands::Exec(m_browser, cmd)) << int(cmd);
     EXPECT_EQ(seen, QList<QByteArray>({"QFileDialog", "QPrintDialog", "QPageSetupDialog", "QPrintPreviewDialog"}));
     EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
     EXPECT_FALSE(PageCommands::Exec(m_browser, OLECMDID_COPY));
@@ -354,8 +355,8 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
         {"preview-cancelled", true, true},
         {"preview-timed-out", true, false},
     };
-    const int limit = PageCommands::printTimeLimit();
-    PageCommands::setPrintTimeLimit(2000);
+    const int limit = PageCommands::answerTimeLimit();
+    PageCommands::setAnswerTimeLimit(2000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString pdf = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
@@ -413,8 +414,57 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
         EXPECT_TRUE(isPdf(next));
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
-    PageCommands::setPrintTimeLimit(limit);
+    PageCommands::setAnswerTimeLimit(limit);
     forgetPrintToFile();
+}
+
+// A page whose script runs without a break answers neither the engine's save
+// nor the question for its type and size: Save As and Properties give up after
+// the time limit with a word to the user, and leave nothing half-written.
+TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldSaveAsOrProperties)
+{
+    struct Case {
+        const char* name;
+        OLECMDID cmd;
+        QString told;
+        bool dialogShown; // the Properties window, with what is known without the page
+    };
+    const Case cases[] = {
+        {"save", OLECMDID_SAVEAS, QStringLiteral("Error 75: The page did not answer within 2 seconds."), false},
+        {"properties", OLECMDID_PROPERTIES, QStringLiteral("The page did not answer within 2 seconds."), true},
+    };
+    const int limit = PageCommands::answerTimeLimit();
+    PageCommands::setAnswerTimeLimit(2000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".html"));
+        QString propertiesTitle;
+        PageCommands::setDialogHook([&](QDialog* d) {
+            if (auto* fd = qobject_cast<QFileDialog*>(d)) {
+                fd->selectNameFilter(PageCommands::completeFilter());
+                fd->selectFile(path);
+                return int(QDialog::Accepted);
+            }
+            if (qobject_cast<frmProperties*>(d)) {
+                const auto labels = d->findChildren<QLabel*>();
+                for (QLabel* l : labels)
+                    propertiesTitle += l->text() + QLatin1Char('\n');
+            }
+            return int(QDialog::Rejected);
+        });
+        test_support::MessageBoxRecorder boxes;
+        // Busy for far longer than the limit from the next turn of the page's loop.
+        js(QStringLiteral("setTimeout(function(){var end=Date.now()+8000;while(Date.now()<end){}},0);true"));
+        const bool ran = PageCommands::Exec(m_browser, c.cmd);
+        EXPECT_EQ(ran, c.dialogShown);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, c.told);
+        EXPECT_EQ(propertiesTitle.contains(QStringLiteral("Harbour Notes")), c.dialogShown) << propertiesTitle.toStdString();
+        // The page answers again: nothing of the cut-off save turns up afterwards.
+        EXPECT_EQ(js(QStringLiteral("1+1")).toInt(), 2);
+        EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+    PageCommands::setAnswerTimeLimit(limit);
 }
 
 // The window goes while its page is printed (a page closing itself, the frame
@@ -438,6 +488,68 @@ TEST_F(PageCommandsTest, AWindowClosedWhileItsPageIsPrintedEndsThePrintQuietly)
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pdf));
     forgetPrintToFile();
+}
+
+// The window goes while Save As asks about replacing a file, or while
+// Properties waits for its page: the command ends there, without a window to
+// show anything over and without touching the file.
+TEST_F(PageCommandsTest, AWindowClosedWhileSaveAsOrPropertiesWaitsEndsTheCommand)
+{
+    const QString path = m_dir.filePath(QStringLiteral("kept.html"));
+    QFile existing(path);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("the old page");
+    existing.close();
+    struct Case {
+        const char* name;
+        OLECMDID cmd;
+    };
+    for (const Case& c : {Case{"save", OLECMDID_SAVEAS}, Case{"properties", OLECMDID_PROPERTIES}}) {
+        SCOPED_TRACE(c.name);
+        if (!m_browser) {
+            m_browser = new WebBrowser(m_window.get());
+            ASSERT_TRUE(open("/notes"));
+        }
+        QStringList dialogs;
+        PageCommands::setDialogHook([&](QDialog* d) {
+            dialogs << QString::fromLatin1(d->metaObject()->className());
+            if (auto* fd = qobject_cast<QFileDialog*>(d)) {
+                fd->selectNameFilter(PageCommands::htmlOnlyFilter());
+                fd->selectFile(path);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        const auto closeWindow = [this] {
+            delete m_browser;
+            m_browser = nullptr;
+        };
+        const MessageBox::Responder before = MessageBox::responder();
+        QStringList asked;
+        MessageBox::setResponder([&](const MessageBox::Request& r) {
+            asked << r.text;
+            closeWindow();
+            return MessageBox::Yes;
+        });
+        QTimer close;
+        if (c.cmd == OLECMDID_PROPERTIES) {
+            // Held by its own script, the page keeps Properties waiting.
+            js(QStringLiteral("setTimeout(function(){var end=Date.now()+4000;while(Date.now()<end){}},0);true"));
+            close.setSingleShot(true);
+            QObject::connect(&close, &QTimer::timeout, closeWindow);
+            close.start(300);
+        }
+        QPointer<WebBrowser> browser(m_browser);
+        EXPECT_FALSE(PageCommands::Exec(browser, c.cmd));
+        MessageBox::setResponder(before);
+        EXPECT_FALSE(browser);
+        // Save As asked about the file and went no further; Properties showed nothing.
+        EXPECT_EQ(asked.size(), c.cmd == OLECMDID_SAVEAS ? 1 : 0);
+        EXPECT_EQ(dialogs, c.cmd == OLECMDID_SAVEAS ? QStringList({QStringLiteral("QFileDialog")}) : QStringList());
+        EXPECT_EQ(readFile(path), QByteArray("the old page"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({QStringLiteral("kept.html")}));
+    }
 }
 
 TEST_F(PageCommandsTest, PreviewDrawsThePage)

@@ -63,11 +63,11 @@ struct EventLog {
             e.code = code;
             add(e, d);
         });
-        QObject::connect(&d, &AsyncDownload::Authenticate, [this, &d](QString& u, QString& p) {
+        QObject::connect(&d, &AsyncDownload::Authenticate, [this, &d](AsyncDownload::Credentials* credentials) {
             ++authentications;
             add({"Auth"}, d);
-            u = user;
-            p = password;
+            credentials->User = user;
+            credentials->Password = password;
         });
     }
 
@@ -440,8 +440,8 @@ TEST_F(AsyncDownloadTest, CredentialsComeFromTheAuthenticateHandler)
     AsyncDownload wrong;
     EventLog wrongLog(wrong);
     wrongLog.user = "user";
-    QObject::connect(&wrong, &AsyncDownload::Authenticate, [&](QString&, QString& password) {
-        password = QStringLiteral("guess %1").arg(wrongLog.authentications);
+    QObject::connect(&wrong, &AsyncDownload::Authenticate, [&](AsyncDownload::Credentials* credentials) {
+        credentials->Password = QStringLiteral("guess %1").arg(wrongLog.authentications);
     });
     wrong.Download(server.url("/private"));
     EXPECT_EQ(quint32(wrongLog.result()), quint32(InetError::AuthenticationRequired));
