@@ -164,14 +164,14 @@ Result picturePrint(WebBrowser* browser, const QString& file)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
-    const int limit = PageCommands::printTimeLimit();
-    PageCommands::setPrintTimeLimit(600000);
+    const int limit = PageCommands::answerTimeLimit();
+    PageCommands::setAnswerTimeLimit(600000);
     QElapsedTimer t;
     t.start();
     if (!PageCommands::printPage(browser, &printer))
         std::fprintf(stderr, "printing as pictures failed\n");
     Result r{t.nsecsElapsed() / 1e6, QFileInfo(file).size()};
-    PageCommands::setPrintTimeLimit(limit);
+    PageCommands::setAnswerTimeLimit(limit);
     return r;
 }
 
@@ -179,8 +179,8 @@ Result picturePrint(WebBrowser* browser, const QString& file)
 // printer), or on a preview of the shared printer at its resolution.
 double previewMs(WebBrowser* browser, bool throughCommand)
 {
-    const int limit = PageCommands::printTimeLimit();
-    PageCommands::setPrintTimeLimit(600000);
+    const int limit = PageCommands::answerTimeLimit();
+    PageCommands::setAnswerTimeLimit(600000);
     QElapsedTimer t;
     if (throughCommand) {
         PageCommands::setDialogHook([&](QDialog* d) {
@@ -202,7 +202,7 @@ double previewMs(WebBrowser* browser, bool throughCommand)
         preview.updatePreview();
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    PageCommands::setPrintTimeLimit(limit);
+    PageCommands::setAnswerTimeLimit(limit);
     return ms;
 }
 

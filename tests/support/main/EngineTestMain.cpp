@@ -18,11 +18,11 @@ int main(int argc, char** argv)
             EngineDrawing::choose();
             // What a person allowed in one test (a site's feature, a bad
             // certificate) would otherwise be allowed without asking in the next.
-            const int printTimeLimit = PageCommands::printTimeLimit();
-            test_support::addStateReset([printTimeLimit] {
+            const int answerTimeLimit = PageCommands::answerTimeLimit();
+            test_support::addStateReset([answerTimeLimit] {
                 PermissionHandler::clearAnswers();
                 CertificateErrorHandler::clearExceptions();
-                PageCommands::setPrintTimeLimit(printTimeLimit);
+                PageCommands::setAnswerTimeLimit(answerTimeLimit);
             });
         });
 }
