@@ -72,6 +72,17 @@ protected:
         PageCommands::setDialogHook({});
         BrowserFixture::TearDown();
     }
+    // Holds the page in its own script for ms milliseconds, and returns once it is
+    // held: the script asks the server for /held synchronously and goes straight into
+    // its loop, so everything asked of the page after the server saw /held waits.
+    bool holdPage(int ms)
+    {
+        m_server.serveHtml("/held", "");
+        const int before = m_server.requestCount("/held");
+        js(QStringLiteral("setTimeout(function(){var x=new XMLHttpRequest();x.open('GET','/held',false);x.send();"
+                          "var end=Date.now()+%1;while(Date.now()<end){}},0);true").arg(ms));
+        return waitUntil([&] { return m_server.requestCount("/held") > before; });
+    }
 
     QTemporaryDir m_dir;
 };
@@ -371,7 +382,7 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldThePrint)
             PageCommands::setDialogHook(answerPrintToFile(pdf));
         }
         // Busy for 6 seconds from the next turn of the page's loop.
-        js(QStringLiteral("setTimeout(function(){var end=Date.now()+6000;while(Date.now()<end){}},0);true"));
+        ASSERT_TRUE(holdPage(6000));
         bool progressShown = false;
         bool cancelled = false;
         QTimer poll;
@@ -454,7 +465,7 @@ TEST_F(PageCommandsTest, APageThatDoesNotAnswerCannotHoldSaveAsOrProperties)
         });
         test_support::MessageBoxRecorder boxes;
         // Busy for far longer than the limit from the next turn of the page's loop.
-        js(QStringLiteral("setTimeout(function(){var end=Date.now()+8000;while(Date.now()<end){}},0);true"));
+        ASSERT_TRUE(holdPage(8000));
         const bool ran = PageCommands::Exec(m_browser, c.cmd);
         EXPECT_EQ(ran, c.dialogShown);
         ASSERT_EQ(boxes.shown().size(), 1);
@@ -474,7 +485,7 @@ TEST_F(PageCommandsTest, AWindowClosedWhileItsPageIsPrintedEndsThePrintQuietly)
     const QString pdf = m_dir.filePath(QStringLiteral("closed.pdf"));
     test_support::MessageBoxRecorder boxes;
     PageCommands::setDialogHook(answerPrintToFile(pdf));
-    js(QStringLiteral("setTimeout(function(){var end=Date.now()+4000;while(Date.now()<end){}},0);true"));
+    ASSERT_TRUE(holdPage(4000));
     QPointer<WebBrowser> browser(m_browser);
     QTimer close;
     close.setSingleShot(true);
@@ -534,7 +545,7 @@ TEST_F(PageCommandsTest, AWindowClosedWhileSaveAsOrPropertiesWaitsEndsTheCommand
         QTimer close;
         if (c.cmd == OLECMDID_PROPERTIES) {
             // Held by its own script, the page keeps Properties waiting.
-            js(QStringLiteral("setTimeout(function(){var end=Date.now()+4000;while(Date.now()<end){}},0);true"));
+            ASSERT_TRUE(holdPage(4000));
             close.setSingleShot(true);
             QObject::connect(&close, &QTimer::timeout, closeWindow);
             close.start(300);
