@@ -102,6 +102,20 @@ failures=0
 # What a run does between the start and SIGTERM (ACT names it): by default it
 # waits $delay seconds.
 act_wait() { sleep "$delay"; }
+# Waits until the program catches SIGTERM (the kernel's SigCgt mask), then $delay
+# seconds more: before that the program is still being loaded and linked, and a
+# termination signal ends it the way it ends any process.
+act_caught() {
+    local mask tenths=600
+    while [ "$tenths" -gt 0 ]; do
+        mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2> /dev/null)
+        [ -n "$mask" ] && (( 0x$mask & 0x4000 )) && break
+        kill -0 "$pid" 2> /dev/null || return
+        sleep 0.01
+        tenths=$((tenths - 1))
+    done
+    sleep "$delay"
+}
 # One run: start, act (wait $3 seconds), send SIGTERM, wait for the end.
 run() { # $1 race name, $2 run number, $3 delay, $4... arguments
     local name=$1 n=$2 delay=$3
@@ -171,7 +185,7 @@ race() { # $1 race name: whether it runs (and then it counts its runs)
 
 if race sigterm-early; then
     for n in $(seq "$runs"); do
-        run "sigterm-early" "$n" 0.45 "$base/early"
+        ACT=act_caught run "sigterm-early" "$n" "$(spread 0 0.45 "$n")" "$base/early"
     done
 fi
 if race sigterm-opening-profile; then
@@ -286,6 +300,19 @@ type_menu_item() { # $1 window, $2 menu key, $3 item key
     wait_for 300 first_menu_open
     xdotool key --clearmodifiers "$3" 2> /dev/null
 }
+# What the program was doing when an Exit was lost: its visible windows, and with
+# LOST_EXIT_STACKS=folder the interface thread's stack (gdb) in a file there.
+lost_exit_report() {
+    local x
+    note_windows=$(for x in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
+        printf '[%s] ' "$(xdotool getwindowname "$x" 2> /dev/null)"
+    done)
+    if [ -n "${LOST_EXIT_STACKS:-}" ] && command -v gdb > /dev/null; then
+        mkdir -p "$LOST_EXIT_STACKS"
+        gdb -q -batch -p "$pid" -ex "thread 1" -ex "bt 60" > "$LOST_EXIT_STACKS/lost-exit-$pid.txt" 2>&1
+    fi
+    return 0
+}
 # Waits up to $1 seconds for the program to end by itself.
 ended_within() {
     local tenths=$(($1 * 10))
@@ -319,12 +346,12 @@ act_burst() {
     type_menu_item "$window" alt+f x
     if ended_within 60; then
         note="ended by Exit"
-    elif menus=$(open_menus | tr '\n' ' ') && [ -n "$(frame_window)" ] && type_menu_item "$window" alt+f x \
-        && ended_within 30; then
+    elif menus=$(open_menus | tr '\n' ' ') && lost_exit_report && [ -n "$(frame_window)" ] \
+        && type_menu_item "$window" alt+f x && ended_within 30; then
         # Exit must end the program by itself; still a failure, but one told apart
         # from a hang: the frame stood idle and a second Exit ended it, so the first
         # one never arrived (keys typed into a menu that had not opened yet).
-        note="still running 60 s after Exit (menus then open at x: $menus); a second Exit ended it"
+        note="still running 60 s after Exit (menus then open at x: $menus; windows: $note_windows); a second Exit ended it"
         act_failed=1
     else
         # Exit must end the program by itself: a run that needed the signal failed.
