@@ -22,6 +22,7 @@
 #include "favorites/LinksToolbar.h"
 #include "frame/ClosedWindowsMenu.h"
 #include "frame/CommandHost.h"
+#include "frame/GuardedList.h"
 #include "frame/MainMenu.h"
 #include "frame/SideBars.h"
 #include "frame/ViewSettings.h"
@@ -49,18 +50,6 @@ namespace {
 QString homeURL()
 {
     return HomePage();
-}
-
-// The windows of a list, each behind a guard: what a window command does to one
-// window may close others before the command reaches them.
-template <class W>
-QList<QPointer<W>> guarded(const QList<W*>& windows)
-{
-    QList<QPointer<W>> list;
-    list.reserve(windows.size());
-    for (W* w : windows)
-        list << w;
-    return list;
 }
 } // namespace
 

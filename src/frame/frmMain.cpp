@@ -22,6 +22,7 @@
 #include "frame/CommandSet.h"
 #include "frame/CoolBarBands.h"
 #include "frame/FrameHistory.h"
+#include "frame/GuardedList.h"
 #include "frame/MainMenu.h"
 #include "frame/PageVisibility.h"
 #include "frame/ProfileDrops.h"
@@ -54,18 +55,6 @@
 
 namespace {
 QPointer<frmMain> g_frame;
-
-// The windows of a list, each behind a guard: what closes one window may close
-// others before the loop reaches them.
-template <class W>
-QList<QPointer<W>> guarded(const QList<W*>& windows)
-{
-    QList<QPointer<W>> list;
-    list.reserve(windows.size());
-    for (W* w : windows)
-        list << w;
-    return list;
-}
 } // namespace
 
 frmMain* frmMain::instance()
