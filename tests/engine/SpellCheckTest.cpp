@@ -44,15 +44,19 @@ protected:
     }
 
     // Right-clicks the word and waits for the page's context menu, which stays open.
+    // A click that comes while the engine still readies a page just shown is dropped
+    // by it: the click is made again, as a user would, until the menu shows.
     QMenu* rightClickWord()
     {
         QPointer<QMenu> menu;
         QWidget* target = m_browser->focusProxy() ? m_browser->focusProxy() : m_browser;
-        QTest::mouseClick(target, Qt::RightButton, {}, QPoint(30, 25));
-        waitUntil([&] {
-            menu = m_browser->findChild<QMenu*>();
-            return menu && menu->isVisible();
-        }, 10000);
+        for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
+            QTest::mouseClick(target, Qt::RightButton, {}, QPoint(30, 25));
+            waitUntil([&] {
+                menu = m_browser->findChild<QMenu*>();
+                return menu && menu->isVisible();
+            }, 2000);
+        }
         return menu;
     }
 
