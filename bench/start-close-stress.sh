@@ -270,11 +270,12 @@ type_keys() { # $1 window, $2... keys
     xdotool windowactivate --sync "$window" 2> /dev/null || xdotool windowfocus --sync "$window" 2> /dev/null
     xdotool key --clearmodifiers --delay 60 "$@" 2> /dev/null
 }
-# Opens a menu with its key and types an item's key once the menu is on screen, as a
-# user does: on a loaded machine a key typed before the menu has opened reaches the
-# frame instead, and the command is lost.
-# The menus are told apart by their window type; without a window manager the
-# frame stands at the screen's left edge, so its first menu (File) opens there.
+# Opens a menu with its key and types each further key once the menu it is for is
+# on screen, as a user does. On a loaded machine a key typed before its menu opened
+# was lost: it reached the frame, or the X server handed it to the menu that had just
+# taken the keyboard, and that menu, closed by the command before it, swallowed it
+# (an Alt+F typed after Window > Open Browsers > Close All, before the Window menu
+# had even opened, never opened File). The menus are told apart by their window type.
 open_menus() { # the left edges of the program's open menus
     local x
     for x in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
@@ -292,16 +293,22 @@ wait_for() { # $1 tenths of a second, $2... a command that must succeed
     done
 }
 no_menu_open() { [ -z "$(open_menus)" ]; }
-first_menu_open() { open_menus | grep -qx '[0-9]\|[0-9][0-9]'; }
-type_menu_item() { # $1 window, $2 menu key, $3 item key
+menus_open() { [ "$(open_menus | wc -l)" -ge "$1" ]; }
+type_menu_item() { # $1 window, $2 menu key, $3... the keys of the items, a menu level each
+    local window=$1 level=0 key
     # The commands typed before have run and closed their menus first.
     wait_for 300 no_menu_open
-    type_keys "$1" "$2"
-    wait_for 300 first_menu_open
-    xdotool key --clearmodifiers "$3" 2> /dev/null
+    type_keys "$window" "$2"
+    shift 2
+    for key in "$@"; do
+        level=$((level + 1))
+        wait_for 300 menus_open "$level"
+        xdotool key --clearmodifiers "$key" 2> /dev/null
+    done
 }
 # What the program was doing when an Exit was lost: its visible windows, and with
-# LOST_EXIT_STACKS=folder the interface thread's stack (gdb) in a file there.
+# LOST_EXIT_STACKS=folder the interface thread's stack (gdb), a picture of the screen
+# and the X server's window tree in files there.
 lost_exit_report() {
     local x
     note_windows=$(for x in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
@@ -310,6 +317,9 @@ lost_exit_report() {
     if [ -n "${LOST_EXIT_STACKS:-}" ] && command -v gdb > /dev/null; then
         mkdir -p "$LOST_EXIT_STACKS"
         gdb -q -batch -p "$pid" -ex "thread 1" -ex "bt 60" > "$LOST_EXIT_STACKS/lost-exit-$pid.txt" 2>&1
+        # And the screen as it was, with every window the X server knows of.
+        command -v import > /dev/null && import -window root "$LOST_EXIT_STACKS/lost-exit-$pid.png" 2> /dev/null
+        xwininfo -root -tree > "$LOST_EXIT_STACKS/lost-exit-$pid-windows.txt" 2>&1
     fi
     return 0
 }
@@ -330,17 +340,17 @@ last_page_within() {
 }
 
 # Cascade, Tile Horizontal, Tile Vertical, Window > Open Browsers > Close All and
-# File > Exit, 0.15 s apart, $delay seconds after the frame shows (Exit's item once
-# its menu shows); the program must then end by itself.
+# File > Exit, 0.15 s apart, $delay seconds after the frame shows (each key once its
+# menu shows); the program must then end by itself.
 act_burst() {
     local window
     window=$(frame_window)
     [ -n "$window" ] || { note="the frame never showed"; return; }
     sleep "$delay"
     for keys in "alt+w c" "alt+w h" "alt+w v" "alt+w b c"; do
-        # (Each command is its menu and its item, typed as a user would.)
+        # (Each command is its menu and its items, typed as a user would.)
         # shellcheck disable=SC2086
-        type_keys "$window" $keys
+        type_menu_item "$window" $keys
         sleep 0.15
     done
     type_menu_item "$window" alt+f x
@@ -367,7 +377,7 @@ act_close_all() {
     window=$(frame_window)
     [ -n "$window" ] || { note="the frame never showed"; return; }
     sleep "$delay"
-    type_keys "$window" alt+f a
+    type_menu_item "$window" alt+f a
     if last_page_within 240; then
         sleep 5
         note="closed all, opened to the end"
