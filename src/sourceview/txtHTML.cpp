@@ -96,8 +96,8 @@ constexpr int kLongText = 256 * 1024;
 constexpr qint64 kStepMs = 30;
 // Laying out in the background after the text is shown: pieces of this many
 // characters, for this long each time the event loop comes round.
-constexpr int kLayoutPiece = 8 * 1024;
-constexpr qint64 kLayoutSliceMs = 15;
+constexpr int kLayoutPiece = 4 * 1024;
+constexpr qint64 kLayoutSliceMs = 8;
 // A line longer than this is wrapped at the control's width, anywhere. Unwrapped,
 // every move of the caret, every scroll and every paint measures the whole line
 // again (seconds for a page of megabytes on one line, and widths beyond what the

@@ -6,9 +6,11 @@
 // Formatting exists only as colour.
 //
 // A long text (a page of megabytes, or one line of a million characters) is coloured
-// on a worker thread and put into the control piece by piece, with the event loop
-// running in between: the frame and every other window go on answering, the control
-// reports Progress, and the editor takes no input until it is done (Busy).
+// and put into a new document on a worker thread, with the event loop running
+// meanwhile, and then laid out in pieces with the events running in between: the
+// frame and every other window go on answering, the control reports Progress, and
+// the editor takes no input until the document is in (Busy). setTextAtTop shows the
+// top at once and lays out the rest in the background.
 
 #include <QColor>
 #include <QPointer>
