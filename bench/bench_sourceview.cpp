@@ -666,6 +666,7 @@ public:
 struct CommandRun {
     double serialise = 0; // the engine's outerHTML, timed inside the page
     double handOver = 0;  // the rest until the viewer's window shows
+    double opening = 0; // the viewer's window shown until the colouring begins
     double colour = 0, fill = 0, layout = 0, paint = 0;
     double total = 0;
     double background = 0; // after the first paint, until the whole text is laid out
@@ -797,7 +798,9 @@ int commandTable(int rounds, const QString& pygmentize, int sizeKb)
         };
         const auto coloured = at(40, watch.shownAt), filled = at(70, coloured), laidOut = at(100, filled);
         run.handOver = msBetween(start, watch.shownAt) - run.serialise;
-        run.colour = msBetween(watch.shownAt, coloured);
+        const auto begun = at(0, watch.shownAt);
+        run.opening = msBetween(watch.shownAt, begun);
+        run.colour = msBetween(begun, coloured);
         run.fill = msBetween(coloured, filled);
         run.layout = msBetween(filled, laidOut);
         run.paint = msBetween(laidOut, watch.paintedAt);
@@ -808,9 +811,9 @@ int commandTable(int rounds, const QString& pygmentize, int sizeKb)
         run.postedDelay = probe.longest();
         run.chars = watch.viewer->txtHTML1->Text().size();
         runs.push_back(run);
-        std::printf("round %d: total %.0f ms (serialise %.0f, hand-over %.0f, colour %.0f, fill %.0f, layout %.0f, "
+        std::printf("round %d: total %.0f ms (serialise %.0f, hand-over %.0f, window %.0f, colour %.0f, fill %.0f, layout %.0f, "
                     "paint %.0f; then laid out whole %.0f); pygmentize %.0f ms; longest timer gap %.0f ms (ended at %.0f ms), posted event %.0f ms\n",
-                    r + 1, run.total, run.serialise, run.handOver, run.colour, run.fill, run.layout, run.paint,
+                    r + 1, run.total, run.serialise, run.handOver, run.opening, run.colour, run.fill, run.layout, run.paint,
                     run.background,
                     pyg.empty() ? 0.0 : pyg.back(), run.timerGap, run.gapEndedAt, run.postedDelay);
         std::fflush(stdout);
@@ -838,6 +841,7 @@ int commandTable(int rounds, const QString& pygmentize, int sizeKb)
     std::printf("| phase | ms |\n|---|---:|\n");
     std::printf("| engine serialisation (outerHTML) | %.0f |\n", med(&CommandRun::serialise));
     std::printf("| hand-over (transfer to the viewer's window shown) | %.0f |\n", med(&CommandRun::handOver));
+    std::printf("| the viewer's window shown, until the colouring begins | %.0f |\n", med(&CommandRun::opening));
     std::printf("| colouring | %.0f |\n", med(&CommandRun::colour));
     std::printf("| editor's document filled | %.0f |\n", med(&CommandRun::fill));
     std::printf("| layout | %.0f |\n", med(&CommandRun::layout));

@@ -66,6 +66,36 @@ QString toCrLf(QString text)
     return text.replace(QLatin1Char('\n'), kCrLf);
 }
 
+// toCrLf(toDocumentText(text)) in one pass, and how long the document text is.
+QString toCrLfText(const QString& text, int& documentLength)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype n = text.size();
+    int length = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case '\r':
+            if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            [[fallthrough]];
+        case '\n':
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0:
+        case 0xFDD1:
+            out += kCrLf;
+            break;
+        default:
+            out += c;
+        }
+        ++length;
+    }
+    documentLength = length;
+    return out;
+}
+
 // Offsets in a CR LF text turned into offsets of the same text with one-character
 // breaks, for offsets that only grow.
 class BreakCounter
@@ -447,9 +477,8 @@ bool txtHTML::setLongText(const QString& text)
     Colouring result;
     QTextDocument* fresh = nullptr;
     const bool finished = runLongWork([&](std::atomic<int>& progress) {
-        const QString lines = toDocumentText(text);
-        const QString selected = toCrLf(lines);
-        const int end = int(lines.size());
+        int end = 0;
+        const QString selected = toCrLfText(text, end);
         result = colour(none, selected, none, 0, int(selected.size()), 0, end, end);
         progress = 40;
         fresh = buildDocument(result.rebuilt, look, owner);
