@@ -15,9 +15,28 @@
 //   a table with the time per size, the processor time (the steadier figure on a
 //   shared machine), its ratio to the size before (2.0 is linear) and per MB. With --engine the page is loaded into the web engine first and
 //   the time runs from asking the engine for its source to the viewer shown.
+//
+//   bench_sourceview --command [--rounds=N] [--pygmentize=PATH] [--size-kb=N]
+//   View > Document HTML end to end: a real frame with the ordinary page (1 MB)
+//   loaded from a loopback server, the menu item triggered, timed until the viewer's
+//   editor has painted the coloured text; split into the engine's serialisation, the
+//   hand-over to the viewer, the colouring, the document's fill, its layout and the
+//   first paint. In the same run, alternating with those rounds, `pygmentize -l html
+//   -f rtf` on the same page (the file the server sends). Also the longest time the
+//   frame left input unanswered meanwhile: the longest gap of a 10 ms timer, and the
+//   longest delay of an event posted every 10 ms from another thread.
 
+#include "browser/frmBrowser.h"
+#include "core/AppPaths.h"
+#include "core/Settings.h"
+#include "core/modINI.h"
+#include "dialogs/MessageBox.h"
+#include "engine/BrowserProfile.h"
 #include "engine/WebBrowser.h"
+#include "frame/MainMenu.h"
+#include "frame/frmMain.h"
 #include "sourceview/HtmlColorizer.h"
+#include "sourceview/HtmlEdit.h"
 #include "sourceview/frmSource.h"
 #include "sourceview/txtHTML.h"
 
@@ -28,7 +47,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEnginePage>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,11 +59,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -516,6 +545,325 @@ int viewerTable(const QList<int>& sizesMb, bool engine)
     return 0;
 }
 
+// --- View > Document HTML end to end ---------------------------------------------
+
+// Serves one page at every path.
+class OnePageServer
+{
+public:
+    explicit OnePageServer(QByteArray body) : m_body(std::move(body))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                auto request = std::make_shared<QByteArray>();
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, request] {
+                    *request += s->readAll();
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                             "Connection: close\r\nContent-Length: "
+                             + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/page.html").arg(m_server.serverPort()); }
+
+private:
+    QByteArray m_body;
+    QTcpServer m_server;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// How long the interface thread leaves input waiting: a thread of its own posts an
+// event every 10 ms; the longest time from posting to delivery is the figure.
+class PostedProbe : public QObject
+{
+public:
+    struct Stamp : QEvent {
+        explicit Stamp(Clock::time_point at) : QEvent(type()), at(at) {}
+        static QEvent::Type type()
+        {
+            static const auto t = QEvent::Type(QEvent::registerEventType());
+            return t;
+        }
+        Clock::time_point at;
+    };
+
+    PostedProbe()
+        : m_thread([this] {
+            while (!m_stop) {
+                QCoreApplication::postEvent(this, new Stamp(Clock::now()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+    {
+    }
+    ~PostedProbe() override
+    {
+        m_stop = true;
+        m_thread.join();
+        QCoreApplication::removePostedEvents(this);
+    }
+    void restart() { m_longest = 0; }
+    double longest() const { return m_longest; }
+
+protected:
+    void customEvent(QEvent* e) override
+    {
+        if (e->type() == Stamp::type())
+            m_longest = std::max(m_longest, msBetween(static_cast<Stamp*>(e)->at, Clock::now()));
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    double m_longest = 0;
+    std::thread m_thread;
+};
+
+// The moments of one View > Document HTML, seen from outside the viewer: its window
+// shown (the source has arrived), the editor's progress (0 colouring begins, 40
+// coloured, 70 the document filled, 100 laid out) and its first paint after that.
+class CommandWatch : public QObject
+{
+public:
+    Clock::time_point shownAt, paintedAt;
+    std::map<int, Clock::time_point> progress;
+    QPointer<frmSource> viewer;
+    bool painted = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !viewer) {
+            if (auto* v = qobject_cast<frmSource*>(watched)) {
+                viewer = v;
+                shownAt = Clock::now();
+                // Direct: the moment the editor reports, not when this loop gets to it.
+                QObject::connect(v->txtHTML1, &txtHTML::Progress, this,
+                                 [this](int percent) { progress.emplace(percent, Clock::now()); },
+                                 Qt::DirectConnection);
+            }
+        }
+        if (event->type() == QEvent::Paint && viewer && !painted && !viewer->txtHTML1->isBusy()
+            && watched == viewer->txtHTML1->editControl()->viewport()
+            && !viewer->txtHTML1->editControl()->document()->isEmpty()) {
+            painted = true;
+            paintedAt = Clock::now();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct CommandRun {
+    double serialise = 0; // the engine's outerHTML, timed inside the page
+    double handOver = 0;  // the rest until the viewer's window shows
+    double opening = 0; // the viewer's window shown until the colouring begins
+    double colour = 0, fill = 0, layout = 0, paint = 0;
+    double total = 0;
+    double background = 0; // after the first paint, until the whole text is laid out
+    double timerGap = 0;  // longest gap of a 10 ms timer
+    double gapEndedAt = 0; // when it ended, from the command
+    double postedDelay = 0;
+    qsizetype chars = 0;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double pygmentizeMs(const QString& program, const QString& page, const QString& out)
+{
+    QProcess p;
+    const auto start = Clock::now();
+    p.start(program, {QStringLiteral("-l"), QStringLiteral("html"), QStringLiteral("-f"), QStringLiteral("rtf"),
+                      QStringLiteral("-o"), out, page});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "pygmentize failed: %s\n", p.readAllStandardError().constData());
+        return -1;
+    }
+    return msBetween(start, Clock::now());
+}
+
+int commandTable(int rounds, const QString& pygmentize, int sizeKb)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("AppData"));
+    QDir(dir.path()).mkpath(QStringLiteral("Profiles"));
+    SetProgramFolder(dir.path());
+    SettingsFile = SettingsPath();
+    WriteINI("Options", "Show-Splash", "0", SettingsFile);
+    WriteINI("Settings", "AskOnExit", "0", SettingsFile);
+    WriteINI("Settings", "Home-URL", "", SettingsFile);
+    BrowserProfile::setOffTheRecord(true);
+    MessageBox::setResponder([](const MessageBox::Request& r) {
+        std::fprintf(stderr, "unexpected message box: %s\n", qPrintable(r.text));
+        return MessageBox::No;
+    });
+
+    const QByteArray body = PageWriter(1901).page(sizeKb * 1024).toUtf8();
+    const QString pagePath = dir.filePath(QStringLiteral("page.html"));
+    {
+        QFile file(pagePath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+            return 1;
+    }
+    OnePageServer server(body);
+
+    auto* frame = new frmMain;
+    frame->resize(1000, 700);
+    frame->show();
+    frame->NewBrowserWindow(server.url(), 2);
+    const auto loaded = [frame] {
+        frmBrowser* w = frame->ActiveBrowser();
+        return w && w->brwWebBrowser()->LocationURL().endsWith(QLatin1String("page.html"))
+            && !w->brwWebBrowser()->Busy() && w->windowTitle().contains(QLatin1String("Daily Corvane"));
+    };
+    if (!RunUntil(loaded, 120000)) {
+        std::fprintf(stderr, "the page did not load\n");
+        return 1;
+    }
+    WebBrowser* browser = frame->ActiveBrowser()->brwWebBrowser();
+
+    PostedProbe probe;
+    std::vector<CommandRun> runs;
+    std::vector<double> pyg;
+    for (int r = 0; r < rounds; ++r) {
+        if (!pygmentize.isEmpty())
+            pyg.push_back(pygmentizeMs(pygmentize, pagePath, dir.filePath(QStringLiteral("page.rtf"))));
+
+        CommandRun run;
+        // The engine's own serialisation of the same document, timed inside the page.
+        bool answered = false;
+        browser->page()->runJavaScript(
+            QStringLiteral("(function(){var t=performance.now();var n=document.documentElement.outerHTML.length;"
+                           "return performance.now()-t;})()"),
+            [&](const QVariant& v) {
+                run.serialise = v.toDouble();
+                answered = true;
+            });
+        RunUntil([&] { return answered; }, 60000);
+        QCoreApplication::processEvents();
+
+        CommandWatch watch;
+        qApp->installEventFilter(&watch);
+        double longestGap = 0;
+        auto lastTick = Clock::now();
+        QTimer tick;
+        Clock::time_point longestGapEnd;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const auto now = Clock::now();
+            if (msBetween(lastTick, now) > longestGap) {
+                longestGap = msBetween(lastTick, now);
+                longestGapEnd = now;
+            }
+            lastTick = now;
+        });
+        tick.start(10);
+        probe.restart();
+        const auto start = Clock::now();
+        lastTick = start;
+        frame->menu().mnuViewDocumentHTML->trigger();
+        const bool done = RunUntil([&] { return watch.painted; }, 300000);
+        // The rest of the layout, in the background after the text shows; the input
+        // must be answered through it too.
+        RunUntil([&] { return !watch.viewer || !watch.viewer->txtHTML1->isLayingOut(); }, 300000);
+        const auto wholeAt = Clock::now();
+        if (msBetween(lastTick, wholeAt) > longestGap) {
+            longestGap = msBetween(lastTick, wholeAt);
+            longestGapEnd = wholeAt;
+        }
+        tick.stop();
+        qApp->removeEventFilter(&watch);
+        if (!done || !watch.viewer) {
+            std::fprintf(stderr, "round %d: the viewer %s\n", r + 1, watch.viewer ? "never painted" : "never opened");
+            return 1;
+        }
+        // The first report at or past each mark (a step may pass over one).
+        const auto at = [&](int percent, Clock::time_point fallback) {
+            const auto it = watch.progress.lower_bound(percent);
+            return it == watch.progress.end() ? fallback : it->second;
+        };
+        const auto coloured = at(40, watch.shownAt), filled = at(70, coloured), laidOut = at(100, filled);
+        run.handOver = msBetween(start, watch.shownAt) - run.serialise;
+        const auto begun = at(0, watch.shownAt);
+        run.opening = msBetween(watch.shownAt, begun);
+        run.colour = msBetween(begun, coloured);
+        run.fill = msBetween(coloured, filled);
+        run.layout = msBetween(filled, laidOut);
+        run.paint = msBetween(laidOut, watch.paintedAt);
+        run.total = msBetween(start, watch.paintedAt);
+        run.background = msBetween(watch.paintedAt, wholeAt);
+        run.timerGap = longestGap;
+        run.gapEndedAt = msBetween(start, longestGapEnd);
+        run.postedDelay = probe.longest();
+        run.chars = watch.viewer->txtHTML1->Text().size();
+        runs.push_back(run);
+        std::printf("round %d: total %.0f ms (serialise %.0f, hand-over %.0f, window %.0f, colour %.0f, fill %.0f, layout %.0f, "
+                    "paint %.0f; then laid out whole %.0f); pygmentize %.0f ms; longest timer gap %.0f ms (ended at %.0f ms), posted event %.0f ms\n",
+                    r + 1, run.total, run.serialise, run.handOver, run.opening, run.colour, run.fill, run.layout, run.paint,
+                    run.background,
+                    pyg.empty() ? 0.0 : pyg.back(), run.timerGap, run.gapEndedAt, run.postedDelay);
+        std::fflush(stdout);
+        frmSource::CloseAll();
+        RunUntil([] { return frmSource::Viewers().isEmpty(); }, 60000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    const auto med = [&](double CommandRun::*field) {
+        std::vector<double> v;
+        for (const CommandRun& r : runs)
+            v.push_back(r.*field);
+        return median(v);
+    };
+    const auto worst = [&](double CommandRun::*field) {
+        double w = 0;
+        for (const CommandRun& r : runs)
+            w = std::max(w, r.*field);
+        return w;
+    };
+    const double total = med(&CommandRun::total), pygMs = median(pyg);
+    std::printf("\nView > Document HTML, %lld bytes served, %lld characters shown; median of %d rounds\n",
+                (long long)body.size(), (long long)runs.front().chars, rounds);
+    std::printf("| phase | ms |\n|---|---:|\n");
+    std::printf("| engine serialisation (outerHTML) | %.0f |\n", med(&CommandRun::serialise));
+    std::printf("| hand-over (transfer to the viewer's window shown) | %.0f |\n", med(&CommandRun::handOver));
+    std::printf("| the viewer's window shown, until the colouring begins | %.0f |\n", med(&CommandRun::opening));
+    std::printf("| colouring | %.0f |\n", med(&CommandRun::colour));
+    std::printf("| editor's document filled | %.0f |\n", med(&CommandRun::fill));
+    std::printf("| layout | %.0f |\n", med(&CommandRun::layout));
+    std::printf("| to the first paint | %.0f |\n", med(&CommandRun::paint));
+    std::printf("| total, command to shown | %.0f |\n", total);
+    std::printf("| after that, the rest laid out in the background | %.0f |\n", med(&CommandRun::background));
+    if (!pyg.empty())
+        std::printf("| pygmentize -l html -f rtf, same page | %.0f |\n| total / pygmentize | %.2f |\n", pygMs,
+                    total / pygMs);
+    std::printf("(input answered from the command until the whole text was laid out)\n");
+    std::printf("longest 10 ms timer gap: median %.0f ms, worst %.0f ms; posted event's longest delay: median %.0f ms, "
+                "worst %.0f ms\n",
+                med(&CommandRun::timerGap), worst(&CommandRun::timerGap), med(&CommandRun::postedDelay),
+                worst(&CommandRun::postedDelay));
+
+    for (frmBrowser* w : frame->BrowserWindows())
+        delete w;
+    delete frame;
+    QCoreApplication::processEvents();
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_HighlightAll)->Apply(pageArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -528,10 +876,20 @@ int main(int argc, char** argv)
     PrepareEngine();
     QApplication app(argc, argv);
     ChooseEngineDrawing();
-    bool table = false, engine = false;
+    bool table = false, engine = false, command = false;
+    int rounds = 5, sizeKb = 1024;
+    QString pygmentize;
     QList<int> sizes = {1, 2, 4, 8};
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--viewer-table") == 0)
+        if (std::strcmp(argv[i], "--command") == 0)
+            command = true;
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, std::atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--size-kb=", 10) == 0)
+            sizeKb = std::max(1, std::atoi(argv[i] + 10));
+        else if (std::strncmp(argv[i], "--pygmentize=", 13) == 0)
+            pygmentize = QString::fromLocal8Bit(argv[i] + 13);
+        else if (std::strcmp(argv[i], "--viewer-table") == 0)
             table = true;
         else if (std::strcmp(argv[i], "--engine") == 0)
             engine = true;
@@ -541,6 +899,8 @@ int main(int argc, char** argv)
                 sizes << n.toInt();
         }
     }
+    if (command)
+        return commandTable(rounds, pygmentize, sizeKb);
     if (table)
         return viewerTable(sizes, engine);
     for (int i = 1; i < argc; ++i) {

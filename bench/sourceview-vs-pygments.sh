@@ -2,8 +2,12 @@
 # Colouring a 1 MB HTML page: the source viewer's HighlightAll (on the real editor,
 # layout included) against `pygmentize -l html -f rtf` on the same files, for an
 # ordinary page and the three pages built to make colouring patterns backtrack.
+# Then View > Document HTML end to end on a real frame (the page from a loopback
+# server, the menu item triggered, until the viewer has painted the coloured text),
+# phase by phase, against pygmentize on the same page in the same run.
 #
 # usage: bench/sourceview-vs-pygments.sh [build-dir]     (default: build)
+#        ROUNDS=n for the end-to-end rounds (default 5)
 # needs: the bench_sourceview target built, and pygmentize (Debian: python3-pygments)
 set -eu
 
@@ -39,3 +43,6 @@ for page in ordinary long-tag open-comment equals; do
     printf '%-14s %10s %22s %16s\n' "$page" "$size" "$ours" "$best"
 done
 echo "(HighlightAll: mean of 3 runs; pygmentize: best of 3 runs, process start included)"
+
+echo
+"$bench" --command --rounds="${ROUNDS:-5}" --pygmentize="$pygmentize" 2>/dev/null | grep -v '^round '

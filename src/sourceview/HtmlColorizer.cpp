@@ -328,14 +328,47 @@ QString ColorAttributes(const QString& text, bool keepDelimiters)
     return out;
 }
 
+namespace {
+// EscapeRtf and MarkParagraphs in one pass: each changes only characters the other
+// leaves alone. A page of megabytes is copied once less.
+QString escapeAndMarkParagraphs(const QString& text)
+{
+    static const QString mark = QStringLiteral("\\par \r");
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        if (c == QLatin1Char('{') || c == QLatin1Char('}') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c == QLatin1Char('\r')) {
+            out += mark;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+} // namespace
+
 QString ColorBody(const QString& selectionText)
 {
-    return ColorAttributes(ColorTags(MarkParagraphs(EscapeRtf(selectionText))), true);
+    return ColorAttributes(ColorTags(escapeAndMarkParagraphs(selectionText)), true);
 }
 
 QString DocumentRtf(const QString& rtfBefore, const QString& selectionText, const QString& rtfAfter)
 {
-    return Head() + rtfBefore + ColorBody(selectionText) + BodyEnd() + rtfAfter + Tail();
+    const QString body = ColorBody(selectionText);
+    const QString head = Head(), end = BodyEnd(), tail = Tail();
+    // Put together once, in a text of the final size.
+    QString out;
+    out.reserve(head.size() + rtfBefore.size() + body.size() + end.size() + rtfAfter.size() + tail.size());
+    out += head;
+    out += rtfBefore;
+    out += body;
+    out += end;
+    out += rtfAfter;
+    out += tail;
+    return out;
 }
 
 QList<Match> FindAll(const QString& pattern, const QString& text)

@@ -85,20 +85,43 @@ public:
                 i = control(i + 1, groupStart);
                 continue;
             }
-            ++i;
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                ++i;
                 continue;
+            }
             if (m_state.destination == Destination::ColorTable) {
                 if (c == QLatin1Char(';'))
                     endColorEntry();
+                ++i;
                 continue;
             }
-            put(c);
+            // A run of plain characters goes in whole: most of a document is text.
+            int end = i + 1;
+            while (end < n && !isSpecial(m_rtf[end]))
+                ++end;
+            putRun(i, end);
+            i = end;
         }
         return std::move(m_out);
     }
 
 private:
+    static bool isSpecial(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u == '{' || u == '}' || u == '\\' || u == '\r' || u == '\n';
+    }
+
+    // put() for each character of the range [from, to) of the document.
+    void putRun(int from, int to)
+    {
+        if (m_state.destination != Destination::Text)
+            return;
+        const int skipped = std::min(m_pendingSkip, to - from);
+        m_pendingSkip -= skipped;
+        m_out.append(QStringView(m_rtf).mid(from + skipped, to - from - skipped), m_state.color);
+    }
+
     void put(QChar c)
     {
         if (m_state.destination != Destination::Text)
@@ -194,6 +217,10 @@ private:
             return;
         }
         if (m_state.destination == Destination::Skip || m_state.destination == Destination::FontTable)
+            return;
+        // The font and size that come with every change of colour: nothing we show, and
+        // by far the most frequent words, so they need not pass every test below.
+        if (name == u"f" || name == u"fs")
             return;
         if (m_state.destination == Destination::ColorTable) {
             if (name == u"red")

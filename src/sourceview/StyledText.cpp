@@ -26,8 +26,10 @@ void StyledText::reserve(int size)
     m_colors.reserve(size);
 }
 
-void StyledText::append(const QString& s, quint16 colorIndex)
+void StyledText::append(QStringView s, quint16 colorIndex)
 {
+    if (s.isEmpty())
+        return;
     m_text.append(s);
     m_colors.insert(m_colors.size(), s.size(), colorIndex);
 }
@@ -88,14 +90,18 @@ int StyledText::insertRuns(QTextCursor& cursor, int from, int limit) const
     const int n = size();
     const int stopAfter = from + std::max(limit, 1);
     int runStart = std::max(from, 0);
+    // One format per colour, made once: a format made for every run costs more than
+    // inserting the run.
+    QList<QTextCharFormat> formats(m_palette.size());
+    for (qsizetype c = 0; c < m_palette.size(); ++c)
+        if (m_palette.at(c).isValid())
+            formats[c].setForeground(m_palette.at(c));
     for (int i = runStart + 1; i <= n; ++i) {
         if (i < n && m_colors[i] == m_colors[runStart])
             continue;
-        QTextCharFormat format;
-        const QColor& color = m_palette.at(m_colors[runStart]);
-        if (color.isValid())
-            format.setForeground(color);
-        cursor.insertText(QStringView(m_text).mid(runStart, i - runStart).toString(), format);
+        // The document copies what it is given: the run need not be copied first.
+        cursor.insertText(QString::fromRawData(m_text.constData() + runStart, i - runStart),
+                          formats.at(m_colors[runStart]));
         runStart = i;
         if (i >= stopAfter)
             break;

@@ -27,7 +27,7 @@ public:
         m_text.append(c);
         m_colors.append(colorIndex);
     }
-    void append(const QString& s, quint16 colorIndex);
+    void append(QStringView s, quint16 colorIndex);
     void setColor(int from, int length, const QColor& color);
     // Drops the last count characters.
     void chop(int count);

@@ -123,11 +123,12 @@ QPointer<frmSource> frmSource::ShowSource(const QString& text)
     // that a long text's progress shows in the window while the colouring runs.
     PlaceOver(viewer);
     viewer->show();
-    viewer->txtHTML1->setText(text);
+    // The top shows as soon as the text is coloured; a long text goes on being laid
+    // out in the background.
+    viewer->txtHTML1->setTextAtTop(text);
     // The events that ran during a long colouring may have closed the viewer.
     if (!viewer || viewer->m_closeWhenDone)
         return viewer;
-    viewer->txtHTML1->setSelStart(0);
     viewer->activateWindow();
     viewer->txtHTML1->setFocus();
     QCoreApplication::processEvents();

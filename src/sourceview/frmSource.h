@@ -25,8 +25,9 @@ public:
     // Opens a new viewer on text: shows the window (not modal), colours the text,
     // shows its top, gives the window the focus and lets pending events run. A long
     // text is coloured with the program's events running meanwhile and the progress
-    // in the window's title. The viewer deletes itself when closed; the returned
-    // pointer turns null then.
+    // in the window's title, and shows as soon as its top is laid out; the rest is
+    // laid out in the background. The viewer deletes itself when closed; the
+    // returned pointer turns null then.
     static QPointer<frmSource> ShowSource(const QString& text);
     // Every viewer now open.
     static QList<frmSource*> Viewers();

@@ -29,7 +29,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
+#include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace HtmlColorizer;
@@ -48,9 +50,50 @@ QString toDocumentBreaks(QString text)
     return text;
 }
 
+// A new text as the document holds it once set as plain text: besides the line
+// breaks, the document starts a new line at each frame mark (U+FDD0, U+FDD1), which
+// a hostile page may hold.
+QString toDocumentText(const QString& text)
+{
+    QString lines = toDocumentBreaks(text);
+    lines.replace(QChar(0xFDD0), QLatin1Char('\n'));
+    lines.replace(QChar(0xFDD1), QLatin1Char('\n'));
+    return lines;
+}
+
 QString toCrLf(QString text)
 {
     return text.replace(QLatin1Char('\n'), kCrLf);
+}
+
+// toCrLf(toDocumentText(text)) in one pass, and how long the document text is.
+QString toCrLfText(const QString& text, int& documentLength)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype n = text.size();
+    int length = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case '\r':
+            if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            [[fallthrough]];
+        case '\n':
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0:
+        case 0xFDD1:
+            out += kCrLf;
+            break;
+        default:
+            out += c;
+        }
+        ++length;
+    }
+    documentLength = length;
+    return out;
 }
 
 // Offsets in a CR LF text turned into offsets of the same text with one-character
@@ -81,6 +124,10 @@ private:
 constexpr int kLongText = 256 * 1024;
 // How long the event loop may wait while the control is filled or laid out.
 constexpr qint64 kStepMs = 30;
+// Laying out in the background after the text is shown: pieces of this many
+// characters, for this long each time the event loop comes round.
+constexpr int kLayoutPiece = 4 * 1024;
+constexpr qint64 kLayoutSliceMs = 8;
 // A line longer than this is wrapped at the control's width, anywhere. Unwrapped,
 // every move of the caret, every scroll and every paint measures the whole line
 // again (seconds for a page of megabytes on one line, and widths beyond what the
@@ -173,17 +220,50 @@ Colouring colour(const QString& before, const QString& selected, const QString& 
     return result;
 }
 
-// Runs work on a thread of its own while this thread's event loop goes on.
-void runAside(const std::function<void()>& work)
+// Runs work on a thread of its own while this thread's event loop goes on; what the
+// work sets in progress is reported meanwhile.
+void runAside(const std::function<void()>& work, const std::atomic<int>& progress,
+              const std::function<void(int)>& report)
 {
     QEventLoop loop;
     std::unique_ptr<QThread> thread(QThread::create(work));
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { report(progress.load()); });
+    poll.start(10);
     thread->start();
     // The loop also ends when the program is quitting; the work is finished anyway,
     // since what it produces is used below.
     loop.exec();
     thread->wait();
+    report(progress.load());
+}
+
+// The control's document settings, read on this thread for a document built on another.
+struct DocumentLook {
+    QFont font;
+    QTextOption option;
+    qreal margin = 0;
+};
+
+// A new document holding rebuilt, built wherever this runs and handed to the thread
+// owner lives on. Nothing lays it out meanwhile: it has no layout until a control
+// shows it. Like the control's own content replaced whole, it starts with nothing to
+// undo.
+QTextDocument* buildDocument(const StyledText& rebuilt, const DocumentLook& look, QThread* owner)
+{
+    auto* doc = new QTextDocument;
+    doc->setDefaultFont(look.font);
+    doc->setDefaultTextOption(look.option);
+    doc->setDocumentMargin(look.margin);
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    rebuilt.insertRuns(cursor, 0, rebuilt.size());
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    doc->moveToThread(owner);
+    return doc;
 }
 
 } // namespace
@@ -249,6 +329,20 @@ void txtHTML::resizeEvent(QResizeEvent* event)
 
 bool txtHTML::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Timer && m_layoutDocument && watched == m_layoutDocument->documentLayout())
+        return true;
+    if (!m_busy && isLayingOut()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::MouseButtonRelease: // the middle button pastes
+            finishLayingOut();
+            break;
+        default:
+            break;
+        }
+    }
     // While long work fills the control, what the user types or drops would go into a
     // document that is about to be replaced: the editor takes no input until then.
     if (m_busy) {
@@ -300,11 +394,14 @@ void txtHTML::select(int start, int length)
 
 void txtHTML::replaceSelection(const QString& text)
 {
+    finishLayingOut();
     m_edit->insertPlainText(toDocumentBreaks(text));
 }
 
 void txtHTML::setInsertionColor(int index)
 {
+    // With a selection the colour changes the text's.
+    finishLayingOut();
     m_edit->setTextColor(RoleColor(index));
 }
 
@@ -315,26 +412,85 @@ QString txtHTML::Text() const
     return plainText();
 }
 
+bool txtHTML::isLong(const QString& text)
+{
+    // A text of more than twice the limit is long whatever its line breaks: turning
+    // each "\r\n" into one character at most halves it. Others are measured as the
+    // document would hold them.
+    return text.size() > 2 * kLongText || toDocumentText(text).size() > kLongText;
+}
+
 void txtHTML::setText(const QString& text)
 {
     if (m_busy)
         return;
-    const QString breaks = toDocumentBreaks(text);
-    if (breaks.size() > kLongText) {
-        // A document of its own holds the new text until it is coloured: in the control
-        // it would be laid out once uncoloured and once more coloured, in one piece.
-        // Colouring it whole is HighlightAll on it.
-        QTextDocument plain;
-        plain.setPlainText(breaks);
-        colorRange(plain, 0, int(plainTextOf(plain).size()));
-        setSelStart(int(plainText().size()));
+    if (isLong(text)) {
+        if (!setLongText(text))
+            return;
+        // The caret goes to the end, which needs the whole text laid out: in steps, with
+        // the events running between them.
+        layOutInSteps();
+        endLongWork();
+        if (!m_cancel)
+            setSelStart(int(plainText().size()));
         return;
     }
     // The document's own setPlainText: the edit control's would give the new text the
     // colour the caret had.
-    m_edit->document()->setPlainText(breaks);
+    m_edit->document()->setPlainText(toDocumentBreaks(text));
     m_edit->setCurrentCharFormat(QTextCharFormat());
     HighlightAll();
+}
+
+void txtHTML::setTextAtTop(const QString& text)
+{
+    if (m_busy)
+        return;
+    if (!isLong(text)) {
+        setText(text);
+        setSelStart(0);
+        return;
+    }
+    if (!setLongText(text))
+        return;
+    // The control has laid out what it shows, the top; the rest follows in the
+    // background, so the text is there to read and edit without waiting for the
+    // whole of it.
+    reportProgress(100);
+    endLongWork();
+    if (m_cancel)
+        return;
+    setSelStart(0);
+    layOutLater();
+}
+
+bool txtHTML::setLongText(const QString& text)
+{
+    // Colouring a whole new text is HighlightAll on a document holding it as plain
+    // text: no text before or after the selection, whose RTF is that of no text at
+    // all, and the selection the whole text. The worker goes from the text itself;
+    // the document that would hold it plain is never built.
+    const QString none = RtfWriter::rangeRtf(QTextDocument(), 0, 0);
+    const DocumentLook look{m_edit->document()->defaultFont(), m_edit->document()->defaultTextOption(),
+                            m_edit->document()->documentMargin()};
+    QThread* owner = thread();
+    Colouring result;
+    QTextDocument* fresh = nullptr;
+    const bool finished = runLongWork([&](std::atomic<int>& progress) {
+        int end = 0;
+        const QString selected = toCrLfText(text, end);
+        result = colour(none, selected, none, 0, int(selected.size()), 0, end, end);
+        progress = 40;
+        fresh = buildDocument(result.rebuilt, look, owner);
+        progress = 70;
+    });
+    if (!finished) {
+        delete fresh;
+        endLongWork();
+        return false;
+    }
+    install(fresh, result.longestLine);
+    return true;
 }
 
 QString txtHTML::SelText() const
@@ -389,6 +545,7 @@ bool txtHTML::Undo()
 {
     if (!CanUndo())
         return false;
+    finishLayingOut();
     m_edit->undo();
     return true;
 }
@@ -507,21 +664,46 @@ void txtHTML::colorRange(const QTextDocument& source, int s, int n)
         result.rebuilt.toDocument(*doc);
         doc->setUndoRedoEnabled(true);
     } else {
-        m_busy = true;
-        m_cancel = false;
-        m_progress = -1;
-        emit Busy(true);
-        reportProgress(0);
-        runAside([&] { result = colour(before, selected, after, s, n, from, to, documentEnd); });
-        reportProgress(40);
-        wrapFor(result.longestLine);
-        const bool done = !m_cancel && installInSteps(result.rebuilt);
-        m_busy = false;
-        emit Busy(false);
-        if (!done)
+        const DocumentLook look{m_edit->document()->defaultFont(), m_edit->document()->defaultTextOption(),
+                                m_edit->document()->documentMargin()};
+        QThread* owner = thread();
+        QTextDocument* fresh = nullptr;
+        const bool finished = runLongWork([&](std::atomic<int>& progress) {
+            result = colour(before, selected, after, s, n, from, to, documentEnd);
+            progress = 40;
+            fresh = buildDocument(result.rebuilt, look, owner);
+            progress = 70;
+        });
+        if (!finished) {
+            delete fresh;
+            endLongWork();
+            return;
+        }
+        install(fresh, result.longestLine);
+        layOutInSteps();
+        endLongWork();
+        if (m_cancel)
             return;
     }
     select(result.lastStart, result.lastLength);
+}
+
+bool txtHTML::runLongWork(const std::function<void(std::atomic<int>&)>& work)
+{
+    m_busy = true;
+    m_cancel = false;
+    m_progress = -1;
+    emit Busy(true);
+    reportProgress(0);
+    std::atomic<int> progress{0};
+    runAside([&] { work(progress); }, progress, [this](int percent) { reportProgress(percent); });
+    return !m_cancel;
+}
+
+void txtHTML::endLongWork()
+{
+    m_busy = false;
+    emit Busy(false);
 }
 
 void txtHTML::wrapFor(int longestLine)
@@ -535,36 +717,10 @@ void txtHTML::wrapFor(int longestLine)
     }
 }
 
-bool txtHTML::installInSteps(const StyledText& rebuilt)
+void txtHTML::install(QTextDocument* fresh, int longestLine)
 {
-    // The new document is filled while no view shows it, so nothing is laid out for
-    // each piece; it replaces the control's document when complete. Like the control's
-    // own content replaced whole, it starts with nothing to undo.
-    QTextDocument* current = m_edit->document();
-    auto* fresh = new QTextDocument(m_edit);
-    fresh->setDefaultFont(current->defaultFont());
-    fresh->setDefaultTextOption(current->defaultTextOption());
-    fresh->setDocumentMargin(current->documentMargin());
-    fresh->setUndoRedoEnabled(false);
-    QTextCursor cursor(fresh);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const int total = std::max(rebuilt.size(), 1);
-    for (int done = 0; done < rebuilt.size();) {
-        cursor.beginEditBlock();
-        done = rebuilt.insertRuns(cursor, done, 64 * 1024);
-        cursor.endEditBlock();
-        if (sinceEvents.elapsed() >= kStepMs) {
-            reportProgress(40 + int(30LL * done / total));
-            QCoreApplication::processEvents();
-            sinceEvents.restart();
-            if (m_cancel) {
-                delete fresh;
-                return false;
-            }
-        }
-    }
-    fresh->setUndoRedoEnabled(true);
+    wrapFor(longestLine);
+    fresh->setParent(m_edit);
     // A long line keeps what its layout measured: thrown away, as the layout does by
     // default, the whole line is measured again for every caret move and every paint.
     for (QTextBlock block = fresh->begin(); block.isValid(); block = block.next())
@@ -573,13 +729,11 @@ bool txtHTML::installInSteps(const StyledText& rebuilt)
     // No page size yet: the document is laid out once, when the control gives it its
     // own, rather than once more when the control first asks for its layout.
     fresh->setPageSize(QSizeF(0, 0));
-    QPointer<QTextDocument> old = current;
+    QPointer<QTextDocument> old = m_edit->document();
     m_edit->setDocument(fresh);
     // The control deletes a document it made itself; one it was given stays ours.
     if (old)
         old->deleteLater();
-    layOutInSteps();
-    return true;
 }
 
 void txtHTML::layOutInSteps()
@@ -609,6 +763,79 @@ void txtHTML::layOutInSteps()
         }
     }
     reportProgress(100);
+}
+
+void txtHTML::layOutLater()
+{
+    if (!m_layoutStep) {
+        m_layoutStep = new QTimer(this);
+        m_layoutStep->setInterval(0);
+        connect(m_layoutStep, &QTimer::timeout, this, &txtHTML::layOutStep);
+    }
+    stopLayingOut();
+    m_layoutDocument = m_edit->document();
+    m_laidOutTo = 0;
+    // The control's own layout goes on in the background too, in pieces that double
+    // every 10 ms up to 200,000 characters: a tenth of a second or more with no input
+    // answered. Its turns wait while the pieces below do the work; what they would
+    // report (the document's size, for the scroll bars) comes when they resume.
+    m_layoutDocument->documentLayout()->installEventFilter(this);
+    m_layoutStep->start();
+}
+
+void txtHTML::stopLayingOut()
+{
+    if (m_layoutStep)
+        m_layoutStep->stop();
+    if (m_layoutDocument)
+        m_layoutDocument->documentLayout()->removeEventFilter(this);
+    m_layoutDocument = nullptr;
+}
+
+void txtHTML::layOutStep()
+{
+    // Asking where a block lies lays the document out up to it: a few pieces each
+    // time the event loop comes round, for a short while, so what the user does in
+    // between is answered at once. Edits meanwhile are laid out by the control as
+    // they come; a new document ends this one's turn.
+    QTextDocument* doc = m_edit->document();
+    if (doc != m_layoutDocument || m_busy) {
+        stopLayingOut();
+        return;
+    }
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QElapsedTimer spent;
+    spent.start();
+    do {
+        QTextBlock block = doc->findBlock(m_laidOutTo + kLayoutPiece);
+        if (!block.isValid())
+            block = doc->lastBlock();
+        layout->blockBoundingRect(block);
+        m_laidOutTo = block.position() + block.length();
+        if (!block.next().isValid()) {
+            stopLayingOut();
+            return;
+        }
+    } while (spent.elapsed() < kLayoutSliceMs);
+}
+
+void txtHTML::finishLayingOut()
+{
+    // The control's layout goes wrong when the text changes while the layout is still
+    // short of the end: everything after the change keeps the place it had, and the
+    // lines further on land on top of each other (the document a fraction of its
+    // height, the end out of reach). So before any change the rest is laid out first.
+    if (!isLayingOut())
+        return;
+    QTextDocument* doc = m_layoutDocument;
+    stopLayingOut();
+    if (doc && doc == m_edit->document())
+        doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+}
+
+bool txtHTML::isLayingOut() const
+{
+    return m_layoutStep && m_layoutStep->isActive();
 }
 
 void txtHTML::reportProgress(int percent)

@@ -6,19 +6,26 @@
 // Formatting exists only as colour.
 //
 // A long text (a page of megabytes, or one line of a million characters) is coloured
-// on a worker thread and put into the control piece by piece, with the event loop
-// running in between: the frame and every other window go on answering, the control
-// reports Progress, and the editor takes no input until it is done (Busy).
+// and put into a new document on a worker thread, with the event loop running
+// meanwhile, and then laid out in pieces with the events running in between: the
+// frame and every other window go on answering, the control reports Progress, and
+// the editor takes no input until the document is in (Busy). setTextAtTop shows the
+// top at once and lays out the rest in the background.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+#include <atomic>
+#include <functional>
 
 class HtmlEdit;
 class QKeyEvent;
 class QTextCursor;
 class QTextDocument;
+class QTimer;
 class StyledText;
 
 class txtHTML : public QWidget
@@ -34,6 +41,9 @@ public:
     QString Text() const;
     // Replaces the whole text, colours it, and leaves the caret at its end.
     void setText(const QString& text);
+    // The same, leaving the caret at the top, shown as soon as it is coloured: a long
+    // text is laid out further in the background (isLayingOut), editable meanwhile.
+    void setTextAtTop(const QString& text);
     QString SelText() const;
     // Replaces the selection, colours the inserted text and leaves the caret after it.
     void setSelText(const QString& text);
@@ -73,6 +83,9 @@ public:
     // Ends the long work early, leaving the text that was shown before it (the window
     // is closing).
     void cancelLongWork() { m_cancel = true; }
+    // True while a long text shown by setTextAtTop is still being laid out beyond what
+    // shows (the editor takes input meanwhile).
+    bool isLayingOut() const;
 
 signals:
     void RightClick();
@@ -96,10 +109,21 @@ private:
     // control's own document or one holding a new text; the result replaces the
     // control's document.
     void colorRange(const QTextDocument& source, int s, int n);
-    // Puts a long rebuilt text into a new document and the control, laid out, piece
-    // by piece; false when cancelled.
-    bool installInSteps(const StyledText& rebuilt);
+    // Long work: Busy, then work on a worker thread with the events running and its
+    // progress reported; false when cancelled meanwhile. endLongWork ends Busy.
+    bool runLongWork(const std::function<void(std::atomic<int>&)>& work);
+    void endLongWork();
+    // A long text coloured aside and put into the control (not yet laid out beyond
+    // what shows); false when cancelled.
+    bool setLongText(const QString& text);
+    static bool isLong(const QString& text);
+    // A document built aside replaces the control's.
+    void install(QTextDocument* fresh, int longestLine);
     void layOutInSteps();
+    void layOutLater();
+    void layOutStep();
+    void stopLayingOut();
+    void finishLayingOut();
     // Source lines stay unwrapped unless one is too long to lay out as one line.
     void wrapFor(int longestLine);
     void reportProgress(int percent);
@@ -114,4 +138,7 @@ private:
     bool m_busy = false;
     bool m_cancel = false;
     int m_progress = -1;
+    QTimer* m_layoutStep = nullptr;
+    QPointer<QTextDocument> m_layoutDocument;
+    int m_laidOutTo = 0;
 };

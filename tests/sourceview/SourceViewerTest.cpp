@@ -18,6 +18,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -296,6 +298,53 @@ TEST(LongPages, ShowWholeAndColouredWhileTheProgramsEventsRun)
     }
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(sounds.beeps(), 0);
+}
+
+// A long page shows at its top as soon as it is coloured and goes on being laid out
+// in the background: the editor takes input meanwhile, and once the layout is done
+// the scroll bar reaches the end of the text, as if it had been laid out at once.
+TEST(LongPages, ShownAtTheTopThenLaidOutWholeInTheBackground)
+{
+    SoundRecorder sounds;
+    MessageBoxRecorder boxes;
+    const QString text = repeatedTo(QStringLiteral("<html>\r\n"),
+                                    QStringLiteral("<p class=\"a\">one line of a long page</p>\r\n<!-- x -->\r\n"),
+                                    2 * 1024 * 1024);
+    // A change while the layout is still short of the end: typed, or through the
+    // editor's own members.
+    struct Edit {
+        const char* name;
+        std::function<void(txtHTML*)> change;
+        QString result;
+    };
+    const Edit edits[] = {
+        {"typed", [](txtHTML* e) { QTest::keyClicks(e->editControl(), QStringLiteral("Z")); },
+         QLatin1Char('Z') + text},
+        {"Delete", [](txtHTML* e) { e->setSelLength(1); e->Delete(); }, text.mid(1)},
+    };
+    for (const auto& [name, change, result] : edits) {
+        SCOPED_TRACE(name);
+        QPointer<frmSource> viewer = frmSource::ShowSource(text);
+        ASSERT_TRUE(viewer);
+        txtHTML* editor = viewer->txtHTML1;
+        HtmlEdit* edit = editor->editControl();
+        EXPECT_FALSE(editor->isBusy());
+        EXPECT_EQ(editor->SelStart(), 0);
+        EXPECT_EQ(edit->verticalScrollBar()->value(), 0);
+        // 2 MB take far longer to lay out than the one pass of events ShowSource lets run.
+        EXPECT_TRUE(editor->isLayingOut());
+        change(editor);
+        ASSERT_TRUE(waitUntil([&] { return !editor->isLayingOut(); }, 120000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(editor->Text() == result);
+        const QSizeF whole = edit->document()->documentLayout()->documentSize();
+        EXPECT_GT(whole.height(), 100 * edit->viewport()->height());
+        EXPECT_NEAR(edit->verticalScrollBar()->maximum(), whole.height() - edit->viewport()->height(), 2.0);
+        EXPECT_EQ(colours(*editor).substr(1, 4), "BBBB");
+        frmSource::CloseAll();
+        EXPECT_TRUE(waitUntil([] { return frmSource::Viewers().isEmpty(); }));
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 // Closing a viewer while it is still at work (its close box, or Close All) ends the

@@ -87,6 +87,48 @@ TEST_F(Editor, ColouringKeepsTheTextExactlyThroughRepeatedRuns)
     EXPECT_EQ(colours(editor).find_first_of("kBNPM?"), std::string::npos);
 }
 
+// A long new text is coloured straight from the text, on a worker, without first
+// being put into a document of its own as plain text. It must come out as colouring
+// that plain document would: the same text, the same colours, the caret at the end;
+// and at the top for setTextAtTop. The text carries what a document treats specially
+// (every kind of line break, frame marks, braces and backslashes, characters beyond
+// Latin-1, comments and values across lines).
+TEST_F(Editor, LongNewTextColouredAsTheSameTextInTheDocument)
+{
+    const QString unit = QStringLiteral(
+        "<p class=\"a\" data-x='1'>Grüße \\par {x} 日本</p>\r\n<!-- a\rcomment\u2028across\nlines -->"
+        "<td width=100 a=\"q\u2029r\">x=1 \ufdd0y\ufdd1</td>\r\r\n<b\r\nc=\"d\">\t</b>\n");
+    QString text;
+    while (text.size() < 300 * 1024)
+        text += unit;
+
+    // The same text put into the control's document as plain text and coloured whole.
+    txtHTML reference;
+    reference.resize(500, 300);
+    reference.show();
+    reference.setText(QStringLiteral("x"));
+    QString lines = text;
+    lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    reference.editControl()->document()->setPlainText(lines);
+    reference.HighlightAll();
+    ASSERT_FALSE(reference.isBusy());
+    const QString expectedText = reference.Text();
+    const std::string expectedColours = colours(reference);
+    for (char role : {'k', 'B', 'N', 'P', 'M'})
+        ASSERT_NE(expectedColours.find(role), std::string::npos) << role;
+
+    editor.setText(text);
+    EXPECT_TRUE(editor.Text() == expectedText);
+    EXPECT_TRUE(colours(editor) == expectedColours);
+    EXPECT_EQ(editor.SelStart(), expectedText.size());
+
+    editor.setTextAtTop(text);
+    EXPECT_TRUE(editor.Text() == expectedText);
+    EXPECT_TRUE(colours(editor) == expectedColours);
+    EXPECT_EQ(editor.SelStart(), 0);
+    EXPECT_EQ(editor.SelLength(), 0);
+}
+
 TEST_F(Editor, ColorHTMLWorksOnTheSelectionOnlyAndLeavesTheLastRangeSelected)
 {
     editor.setText(QStringLiteral("<b>x</b>"));
