@@ -129,9 +129,9 @@ protected:
         }
         // A copy of a private window is private too.
         if (window->m_private)
-            window->m_host->NewPrivateWindow(window->m_browser->LocationURL(), 0);
+            window->m_host->NewPrivateWindow(window->m_browser->LocationURL(), WindowState::Normal);
         else
-            window->m_host->NewBrowserWindow(window->m_browser->LocationURL(), 0);
+            window->m_host->NewBrowserWindow(window->m_browser->LocationURL(), WindowState::Normal);
         return true;
     }
 };
@@ -622,7 +622,7 @@ void frmBrowser::OpenBlockedPopup()
     m_blockedPopup.clear();
     m_panelPopup->hide();
     if (!address.isEmpty())
-        m_host->NewBrowserWindow(address, 0);
+        m_host->NewBrowserWindow(address, WindowState::Normal);
 }
 
 bool frmBrowser::PrivacyPanelVisible() const { return !m_panelPrivacy->isHidden(); }

@@ -141,11 +141,11 @@ void CommandSet::NewWindowOnActive()
 {
     // A copy of a private window is private too.
     if (frmBrowser* active = m_host->ActiveBrowser(); active && active->IsPrivate())
-        m_host->NewPrivateWindow(active->brwWebBrowser()->LocationURL(), 0);
+        m_host->NewPrivateWindow(active->brwWebBrowser()->LocationURL(), WindowState::Normal);
     else if (active)
-        m_host->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
+        m_host->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), WindowState::Normal);
     else
-        m_host->NewBrowserWindow(QString(), 2);
+        m_host->NewBrowserWindow(QString(), WindowState::Maximized);
 }
 
 // ------------------------------------------------------------------------ Edit
@@ -549,7 +549,8 @@ void CommandSet::connectHelpMenu()
 {
     CommandHost* f = m_host;
     connect(f->menu().mnuHelpAbout, &QAction::triggered, this, &CommandSet::ShowAbout);
-    connect(f->menu().mnuHelpDonate, &QAction::triggered, this, [f] { f->NewBrowserWindow(DonatePagePath(), 0); });
+    connect(f->menu().mnuHelpDonate, &QAction::triggered, this,
+            [f] { f->NewBrowserWindow(DonatePagePath(), WindowState::Normal); });
     connect(f->menu().mnuHelpCheckForUpdate, &QAction::triggered, this, [this] { CheckForUpdate(); });
     connect(f->menu().mnuHelpQuorrel, &QAction::triggered, this,
             [f] { f->NewBrowserWindow(StartPageURL(), f->NewWindowState()); });
