@@ -53,7 +53,8 @@ void answer(QWidget* dialog)
 class ScriptDialogs : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BrowserProfile::setOffTheRecord(true); }
+    // Set before every test: the process reset between tests puts the switch back.
+    void SetUp() override { BrowserProfile::setOffTheRecord(true); }
 
     void TearDown() override
     {
