@@ -643,8 +643,8 @@ void CommandSet::connectAddressBar()
     CommandHost* f = m_host;
     brwURL* bar = f->AddressBar();
     connect(bar, &brwURL::Click, this, [f, bar] { f->NavigateActive(bar->Text()); });
-    connect(bar, &brwURL::KeyPress, this, [f, bar](brwURL::KeyPressEvent* key) {
-        if (key->KeyAscii == 13) {
+    connect(bar, &brwURL::KeyPress, this, [f, bar](brwURL::KeyPressEvent& key) {
+        if (key.KeyAscii == 13) {
             // Words rather than an address go to the search bar's engine; without
             // one they are opened as typed, as they always were.
             QString address = bar->EnteredAddress();
@@ -654,11 +654,11 @@ void CommandSet::connectAddressBar()
                     address = search;
             }
             f->NavigateActive(address);
-        } else if (key->KeyAscii == 27) {
+        } else if (key.KeyAscii == 27) {
             // Escape gives up what was typed: the box shows the page again.
             frmBrowser* active = f->ActiveBrowser();
             bar->RestoreText(active ? active->brwWebBrowser()->LocationURL() : QString());
-            key->KeyAscii = 0;
+            key.KeyAscii = 0;
         }
     }, Qt::DirectConnection);
     connect(bar, &brwURL::GotFocus, this, [this] { m_addressBarFocused = true; });

@@ -182,7 +182,7 @@ TEST_F(FrameTest, FirstNavigationToEmptyHostIsCancelledLaterOnesAreNot)
     ASSERT_TRUE(waitForTitle(w, "P"));
     bool cancelled = true;
     QObject::connect(w->brwWebBrowser(), &WebBrowser::BeforeNavigate2, w,
-            [&](const QString&, NavigationDecision* decision) { cancelled = decision->Cancel; }, Qt::DirectConnection);
+            [&](const QString&, NavigationDecision& decision) { cancelled = decision.Cancel; }, Qt::DirectConnection);
     w->brwWebBrowser()->Navigate("http:///");
     EXPECT_FALSE(cancelled);
 }

@@ -72,9 +72,9 @@ protected:
         auto* browser = new WebBrowser(window.get());
         PageServices::attach(browser->page(), browser);
         layout->addWidget(browser);
-        QObject::connect(browser, &WebBrowser::NewWindow2, browser, [this](NewWindowRequest* request) {
-            request->ppDisp = openWindow();
-            m_popups.push_back(request->ppDisp);
+        QObject::connect(browser, &WebBrowser::NewWindow2, browser, [this](NewWindowRequest& request) {
+            request.ppDisp = openWindow();
+            m_popups.push_back(request.ppDisp);
         });
         window->resize(640, 480);
         window->show();
