@@ -255,9 +255,9 @@ void frmToolbar::RunSearch(int index)
     cboSearch->AddItem(term, false);
 }
 
-void frmToolbar::onKeyDown(brwURL::KeyDownEvent* key)
+void frmToolbar::onKeyDown(brwURL::KeyDownEvent& key)
 {
-    if (key->KeyCode != 8 || key->Shift != 0 || cboSearch->SelStart() <= 0)
+    if (key.KeyCode != 8 || key.Shift != 0 || cboSearch->SelStart() <= 0)
         return;
     if (cboSearch->SelLength() == 0) {
         const int start = cboSearch->SelStart() - 1;
@@ -267,13 +267,13 @@ void frmToolbar::onKeyDown(brwURL::KeyDownEvent* key)
     cboSearch->setBlnDelete(true);
     cboSearch->SetSelText(QString());
     cboSearch->SetSelLength(0);
-    key->KeyCode = 0;
-    key->Shift = 0;
+    key.KeyCode = 0;
+    key.Shift = 0;
 }
 
-void frmToolbar::onKeyPress(brwURL::KeyPressEvent* key)
+void frmToolbar::onKeyPress(brwURL::KeyPressEvent& key)
 {
-    if (key->KeyAscii == 13 && !cboSearch->Text().isEmpty())
+    if (key.KeyAscii == 13 && !cboSearch->Text().isEmpty())
         SiteClicked(SelectedEngine);
 }
 

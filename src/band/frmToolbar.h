@@ -66,8 +66,8 @@ public:
 private:
     void messageBox(const QString& text, int icon);
     void clearEngineItems();
-    void onKeyDown(brwURL::KeyDownEvent* key);
-    void onKeyPress(brwURL::KeyPressEvent* key);
+    void onKeyDown(brwURL::KeyDownEvent& key);
+    void onKeyPress(brwURL::KeyPressEvent& key);
     void about();
     void startEngineListEditor();
     void openMakerSite();

@@ -3,6 +3,7 @@
 // of it (a new window). The frame implements this; browser windows never see the
 // frame's own class, and tell the frame what happened through their signals.
 
+#include "browser/WindowState.h"
 #include "engine/EngineCommands.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ public:
     virtual frmBrowser* ActiveBrowser() const = 0;
 
     // Opens a browser window the way the window manager does.
-    virtual void NewBrowserWindow(const QString& address, int windowState) = 0;
+    virtual void NewBrowserWindow(const QString& address, WindowState windowState) = 0;
     // The same for a private window (see frmBrowser).
-    virtual void NewPrivateWindow(const QString& address, int windowState) = 0;
+    virtual void NewPrivateWindow(const QString& address, WindowState windowState) = 0;
 };

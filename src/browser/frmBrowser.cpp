@@ -129,9 +129,9 @@ protected:
         }
         // A copy of a private window is private too.
         if (window->m_private)
-            window->m_host->NewPrivateWindow(window->m_browser->LocationURL(), 0);
+            window->m_host->NewPrivateWindow(window->m_browser->LocationURL(), WindowState::Normal);
         else
-            window->m_host->NewBrowserWindow(window->m_browser->LocationURL(), 0);
+            window->m_host->NewBrowserWindow(window->m_browser->LocationURL(), WindowState::Normal);
         return true;
     }
 };
@@ -446,13 +446,13 @@ void frmBrowser::onMaxCatchTick()
     QCoreApplication::processEvents();
 }
 
-void frmBrowser::onBeforeNavigate(const QString& url, NavigationDecision* decision)
+void frmBrowser::onBeforeNavigate(const QString& url, NavigationDecision& decision)
 {
     if (Popup) {
         if (m_host->SmartPopupKiller()) {
             bool allowed = true;
             try {
-                allowed = PopupURLAllowed(url, decision->Cancel);
+                allowed = PopupURLAllowed(url, decision.Cancel);
             } catch (...) {
                 // A failure inside the test closes the popup without the cancel flag.
                 allowed = false;
@@ -470,11 +470,11 @@ void frmBrowser::onBeforeNavigate(const QString& url, NavigationDecision* decisi
     }
     if (!m_browser->HasDocument()) {
         if (url == QLatin1String("http:///") || url.isEmpty())
-            decision->Cancel = true;
+            decision.Cancel = true;
     } else {
         m_browser->ClearDocument();
     }
-    decision->Flags = m_host->brwFlags();
+    decision.Flags = m_host->brwFlags();
 }
 
 void frmBrowser::fitToPage()
@@ -537,7 +537,7 @@ void frmBrowser::ShowScriptErrors()
                      GetLangText(QStringLiteral("frmBrowser"), QStringLiteral("ScriptErrorsTitle"), QStringLiteral("Script Errors")));
 }
 
-void frmBrowser::onNewWindow(NewWindowRequest* request)
+void frmBrowser::onNewWindow(NewWindowRequest& request)
 {
     QPointer<frmBrowser> alive(this);
     QCoreApplication::processEvents();
@@ -545,11 +545,11 @@ void frmBrowser::onNewWindow(NewWindowRequest* request)
     // window on its way out opens nothing more, and asks nothing of a frame that
     // may be gone with it.
     if (!alive || m_unloaded || WebBrowser::IsDying(m_browser)) {
-        request->Cancel = true;
+        request.Cancel = true;
         return;
     }
     if (m_host->KillPopups()) {
-        request->Cancel = true;
+        request.Cancel = true;
         return;
     }
     // The engine hands a page's new window to a page of the same profile: what a
@@ -559,7 +559,7 @@ void frmBrowser::onNewWindow(NewWindowRequest* request)
     emit PopupOpened(popup);
     // The frame's handler may let the events run as well.
     if (!alive || !popup || m_unloaded) {
-        request->Cancel = true;
+        request.Cancel = true;
         return;
     }
     WebBrowser* target = popup->brwWebBrowser();
@@ -567,11 +567,11 @@ void frmBrowser::onNewWindow(NewWindowRequest* request)
     target->setRegisterAsBrowser(true);
     target->setSilent(m_host->SuppressScriptErrors());
     popup->show();
-    request->ppDisp = target;
-    request->Cancel = false;
+    request.ppDisp = target;
+    request.Cancel = false;
 }
 
-void frmBrowser::onWindowClosing(WindowClosingDecision* decision)
+void frmBrowser::onWindowClosing(WindowClosingDecision& decision)
 {
     QPointer<frmBrowser> alive(this);
     const auto answer = MessageBox::show(this,
@@ -579,12 +579,12 @@ void frmBrowser::onWindowClosing(WindowClosingDecision* decision)
                                          MessageBox::Buttons::YesNo, MessageBox::Icon::Question,
                                          QStringLiteral("Allow Window Close?"));
     if (answer == MessageBox::Yes) {
-        decision->Cancel = false;
+        decision.Cancel = false;
         // The question let the events run: the window may be gone already.
         if (alive)
             close();
     } else {
-        decision->Cancel = true;
+        decision.Cancel = true;
     }
 }
 
@@ -622,7 +622,7 @@ void frmBrowser::OpenBlockedPopup()
     m_blockedPopup.clear();
     m_panelPopup->hide();
     if (!address.isEmpty())
-        m_host->NewBrowserWindow(address, 0);
+        m_host->NewBrowserWindow(address, WindowState::Normal);
 }
 
 bool frmBrowser::PrivacyPanelVisible() const { return !m_panelPrivacy->isHidden(); }

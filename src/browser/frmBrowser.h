@@ -135,9 +135,9 @@ private:
     // Ctrl+N in any browser window, seen before the page sees it.
     class KeyPreview;
 
-    void onBeforeNavigate(const QString& url, NavigationDecision* decision);
-    void onNewWindow(NewWindowRequest* request);
-    void onWindowClosing(WindowClosingDecision* decision);
+    void onBeforeNavigate(const QString& url, NavigationDecision& decision);
+    void onNewWindow(NewWindowRequest& request);
+    void onWindowClosing(WindowClosingDecision& decision);
     void onTitleChange(const QString& title);
     void onGotFocus();
     void onMaxCatchTick();

@@ -556,7 +556,7 @@ bool brwURL::keyPressed(QKeyEvent* event)
     const int originalCode = UrlKeyCodes::keyCode(*event);
     KeyDownEvent down{originalCode, UrlKeyCodes::shiftState(event->modifiers())};
     m_completer.keyDown(down.KeyCode);
-    emit KeyDown(&down);
+    emit KeyDown(down);
     if (!alive)
         return true;
     if (originalCode != 0 && down.KeyCode == 0) {
@@ -570,7 +570,7 @@ bool brwURL::keyPressed(QKeyEvent* event)
     if (originalChar == 0)
         return false;
     KeyPressEvent press{originalChar};
-    emit KeyPress(&press);
+    emit KeyPress(press);
     if (!alive)
         return true;
     const int keyAscii = press.KeyAscii;
@@ -595,7 +595,7 @@ bool brwURL::keyReleased(QKeyEvent* event)
     QPointer<brwURL> alive(this);
     const int originalCode = UrlKeyCodes::keyCode(*event);
     KeyDownEvent up{originalCode, UrlKeyCodes::shiftState(event->modifiers())};
-    emit KeyDown(&up);
+    emit KeyDown(up);
     if (!alive)
         return true;
     if (originalCode != 0 && up.KeyCode == 0) {

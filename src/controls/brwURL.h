@@ -31,13 +31,20 @@ class brwURL : public QWidget
 
 public:
     // A key going down or up in the box: its code and the Shift sum (1 Shift,
-    // 2 Ctrl, 4 Alt).
+    // 2 Ctrl, 4 Alt). A handler changes it in place (0 swallows the key), and the
+    // box reads it once the handlers have run: handed to the signal by reference
+    // and never copied, so that no handler can be queued (Qt refuses to queue a
+    // reference) or answer on a copy.
     struct KeyDownEvent {
+        KeyDownEvent(int keyCode, int shift) : KeyCode(keyCode), Shift(shift) {}
+        Q_DISABLE_COPY_MOVE(KeyDownEvent)
         int KeyCode = 0;
         int Shift = 0;
     };
-    // A character typed into the box.
+    // A character typed into the box; the same rules.
     struct KeyPressEvent {
+        explicit KeyPressEvent(int keyAscii) : KeyAscii(keyAscii) {}
+        Q_DISABLE_COPY_MOVE(KeyPressEvent)
         int KeyAscii = 0;
     };
 
@@ -132,9 +139,9 @@ signals:
     void Click();
     // A key went down in the box, and again when it comes up. Shift is the sum of
     // 1 Shift, 2 Ctrl, 4 Alt.
-    void KeyDown(brwURL::KeyDownEvent* key);
+    void KeyDown(brwURL::KeyDownEvent& key);
     // A character was typed; 13 for Enter, 8 for Backspace.
-    void KeyPress(brwURL::KeyPressEvent* key);
+    void KeyPress(brwURL::KeyPressEvent& key);
     void GotFocus();
     void LostFocus();
 

@@ -38,10 +38,21 @@ void destroyInstance()
 DownloadManager* DownloadManager::instance()
 {
     if (!g_instance) {
+        static const bool routineAdded = (qAddPostRoutine(destroyInstance), true);
+        Q_UNUSED(routineAdded);
         g_instance = new DownloadManager;
-        qAddPostRoutine(destroyInstance);
     }
     return g_instance;
+}
+
+void DownloadManager::reset()
+{
+    // A download still under way stops here rather than writing on unseen.
+    if (g_instance)
+        for (DownloadItem* item : std::as_const(g_instance->m_items))
+            if (!item->isFinished())
+                item->cancel();
+    destroyInstance();
 }
 
 DownloadManager::DownloadManager() = default;

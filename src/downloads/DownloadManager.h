@@ -17,6 +17,10 @@ class DownloadManager : public QObject
     Q_OBJECT
 public:
     static DownloadManager* instance();
+    // Cancels the downloads under way and deletes the manager with its list, its
+    // window and the connections to it: the next instance() starts empty, and each profile is
+    // attached again by the next window that shows one of its pages.
+    static void reset();
 
     // Handles the downloads of profile from now on (attaching twice is harmless).
     static void attach(QWebEngineProfile* profile);

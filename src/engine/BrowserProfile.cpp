@@ -58,6 +58,11 @@ void BrowserProfile::setOffTheRecord(bool offTheRecord)
     g_offTheRecord = offTheRecord;
 }
 
+bool BrowserProfile::offTheRecord()
+{
+    return g_offTheRecord;
+}
+
 namespace {
 // What every profile of the program has: third-party cookies refused (the privacy
 // indicator of each window reports when a page wanted them, see WebBrowser) and

@@ -15,6 +15,7 @@ public:
     // off-the-record mode was chosen before the first call (tests do).
     static QWebEngineProfile* get();
     static void setOffTheRecord(bool offTheRecord);
+    static bool offTheRecord();
 
     // The profile of the private windows: off the record (cookies, cache and
     // visited links in memory only), made when the first private page asks for it

@@ -95,7 +95,7 @@ WebBrowser::WebBrowser(QWidget* parent, bool privateBrowsing)
     connect(m_page, &QWebEnginePage::geometryChangeRequested, this, &WebBrowser::WindowSetRect);
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
         WindowClosingDecision decision;
-        emit WindowClosing(&decision);
+        emit WindowClosing(decision);
     });
     connect(m_page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& e) {
         if (e.url().host() == m_page->requestedUrl().host() || e.url().host() == m_page->url().host())
@@ -285,7 +285,7 @@ bool WebBrowser::raiseBeforeNavigate(const QString& url)
 {
     QPointer<WebBrowser> alive(this);
     NavigationDecision decision;
-    emit BeforeNavigate2(url, &decision);
+    emit BeforeNavigate2(url, decision);
     // A handler that let the events run may have seen the control go.
     if (!alive || IsDying(this) || decision.Cancel)
         return false;
@@ -305,7 +305,7 @@ void WebBrowser::applyNavigationFlags(BrowserNavFlags flags)
 QWebEnginePage* WebBrowser::onCreateWindow()
 {
     NewWindowRequest request;
-    emit NewWindow2(&request);
+    emit NewWindow2(request);
     // The handlers may let the events run (the browser window's does): the control
     // they chose may be gone by now (the request watches it), and its page with it.
     WebBrowser* target = request.ppDisp;

@@ -60,8 +60,16 @@ class QWebEngineProfile;
 class WebBrowser;
 class WebBrowserPage;
 
+// The decisions below live on the stack of the emit and are read as soon as the
+// handlers have run. A handler must therefore be called directly, never queued:
+// they are handed to the signals by reference, which Qt refuses to queue ("Cannot
+// queue arguments"), where a pointer would be queued and arrive dangling; and they
+// cannot be copied, so no handler keeps a copy whose answer nobody reads.
+
 // What BeforeNavigate2's handlers decide about one navigation.
 struct NavigationDecision {
+    NavigationDecision() = default;
+    Q_DISABLE_COPY_MOVE(NavigationDecision)
     // For the loads of the page that follow (see navNoHistory, navNoWriteToCache).
     BrowserNavFlags Flags;
     bool Cancel = false;
@@ -72,12 +80,16 @@ struct NavigationDecision {
 // events run after it chose the control, and a page that went with it cannot be
 // handed to the engine.
 struct NewWindowRequest {
+    NewWindowRequest() = default;
+    Q_DISABLE_COPY_MOVE(NewWindowRequest)
     QPointer<WebBrowser> ppDisp;
     bool Cancel = false;
 };
 
 // What WindowClosing's handlers decide about a page closing its window.
 struct WindowClosingDecision {
+    WindowClosingDecision() = default;
+    Q_DISABLE_COPY_MOVE(WindowClosingDecision)
     bool Cancel = false;
 };
 
@@ -173,14 +185,14 @@ signals:
     // The first thing the destructor does: whoever keeps this control drops it
     // here, while it is still whole.
     void Destroying(WebBrowser* browser);
-    void BeforeNavigate2(const QString& URL, NavigationDecision* decision);
-    void NewWindow2(NewWindowRequest* request);
+    void BeforeNavigate2(const QString& URL, NavigationDecision& decision);
+    void NewWindow2(NewWindowRequest& request);
     void NewWindowRefused(const QString& URL);
     void NavigateComplete2();
     void DocumentComplete();
     void TitleChange(const QString& Text);
     void StatusTextChange(const QString& Text);
-    void WindowClosing(WindowClosingDecision* decision);
+    void WindowClosing(WindowClosingDecision& decision);
     void SetSecureLockIcon(int SecureLockIcon);
     void PrivacyImpactedStateChange(bool bImpacted);
     void GotFocus();

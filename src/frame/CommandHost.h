@@ -3,6 +3,8 @@
 // parts of the frame that commands act on, and the typed menu. frmMain implements
 // it; CommandSet never sees the frame's own class.
 
+#include "browser/WindowState.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,9 +34,9 @@ public:
     virtual frmBrowser* ActiveBrowser() const = 0;
     virtual QList<frmBrowser*> BrowserWindows() const = 0;
     virtual void NavigateActive(const QString& address) = 0;
-    virtual void NewBrowserWindow(const QString& address, int windowState) = 0;
-    virtual void NewPrivateWindow(const QString& address, int windowState) = 0;
-    virtual int NewWindowState() const = 0;
+    virtual void NewBrowserWindow(const QString& address, WindowState windowState) = 0;
+    virtual void NewPrivateWindow(const QString& address, WindowState windowState) = 0;
+    virtual WindowState NewWindowState() const = 0;
     // A window opened again: its back and forward list loads in place of address.
     virtual void ReopenWindow(const QString& address, const QByteArray& history) = 0;
     // File > Exit: the frame's close that asks the exit question.

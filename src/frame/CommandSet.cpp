@@ -141,11 +141,11 @@ void CommandSet::NewWindowOnActive()
 {
     // A copy of a private window is private too.
     if (frmBrowser* active = m_host->ActiveBrowser(); active && active->IsPrivate())
-        m_host->NewPrivateWindow(active->brwWebBrowser()->LocationURL(), 0);
+        m_host->NewPrivateWindow(active->brwWebBrowser()->LocationURL(), WindowState::Normal);
     else if (active)
-        m_host->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), 0);
+        m_host->NewBrowserWindow(active->brwWebBrowser()->LocationURL(), WindowState::Normal);
     else
-        m_host->NewBrowserWindow(QString(), 2);
+        m_host->NewBrowserWindow(QString(), WindowState::Maximized);
 }
 
 // ------------------------------------------------------------------------ Edit
@@ -549,7 +549,8 @@ void CommandSet::connectHelpMenu()
 {
     CommandHost* f = m_host;
     connect(f->menu().mnuHelpAbout, &QAction::triggered, this, &CommandSet::ShowAbout);
-    connect(f->menu().mnuHelpDonate, &QAction::triggered, this, [f] { f->NewBrowserWindow(DonatePagePath(), 0); });
+    connect(f->menu().mnuHelpDonate, &QAction::triggered, this,
+            [f] { f->NewBrowserWindow(DonatePagePath(), WindowState::Normal); });
     connect(f->menu().mnuHelpCheckForUpdate, &QAction::triggered, this, [this] { CheckForUpdate(); });
     connect(f->menu().mnuHelpQuorrel, &QAction::triggered, this,
             [f] { f->NewBrowserWindow(StartPageURL(), f->NewWindowState()); });
@@ -642,8 +643,8 @@ void CommandSet::connectAddressBar()
     CommandHost* f = m_host;
     brwURL* bar = f->AddressBar();
     connect(bar, &brwURL::Click, this, [f, bar] { f->NavigateActive(bar->Text()); });
-    connect(bar, &brwURL::KeyPress, this, [f, bar](brwURL::KeyPressEvent* key) {
-        if (key->KeyAscii == 13) {
+    connect(bar, &brwURL::KeyPress, this, [f, bar](brwURL::KeyPressEvent& key) {
+        if (key.KeyAscii == 13) {
             // Words rather than an address go to the search bar's engine; without
             // one they are opened as typed, as they always were.
             QString address = bar->EnteredAddress();
@@ -653,11 +654,11 @@ void CommandSet::connectAddressBar()
                     address = search;
             }
             f->NavigateActive(address);
-        } else if (key->KeyAscii == 27) {
+        } else if (key.KeyAscii == 27) {
             // Escape gives up what was typed: the box shows the page again.
             frmBrowser* active = f->ActiveBrowser();
             bar->RestoreText(active ? active->brwWebBrowser()->LocationURL() : QString());
-            key->KeyAscii = 0;
+            key.KeyAscii = 0;
         }
     }, Qt::DirectConnection);
     connect(bar, &brwURL::GotFocus, this, [this] { m_addressBarFocused = true; });

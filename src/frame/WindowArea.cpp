@@ -75,12 +75,12 @@ frmBrowser* WindowArea::Active() const
     return qobject_cast<frmBrowser*>(m_area->currentSubWindow());
 }
 
-int WindowArea::NewWindowState() const
+WindowState WindowArea::NewWindowState() const
 {
-    return Active() ? 0 : 2;
+    return Active() ? WindowState::Normal : WindowState::Maximized;
 }
 
-void WindowArea::Open(const QString& address, int windowState, const QByteArray& history, bool privateWindow)
+void WindowArea::Open(const QString& address, WindowState windowState, const QByteArray& history, bool privateWindow)
 {
     // A closing frame opens nothing more (a profile or a page asking during the close).
     if (m_frame.closing())
@@ -88,7 +88,7 @@ void WindowArea::Open(const QString& address, int windowState, const QByteArray&
     const QPointer<frmBrowser> w = add(address, false, history, privateWindow);
     if (!w)
         return;
-    if (windowState == 2)
+    if (windowState == WindowState::Maximized)
         w->showMaximized();
     else
         w->show();
@@ -128,7 +128,7 @@ void WindowArea::Navigate(const QString& address)
     if (frmBrowser* active = Active())
         active->brwWebBrowser()->Navigate(address);
     else
-        Open(address, 2);
+        Open(address, WindowState::Maximized);
 }
 
 QPointer<frmBrowser> WindowArea::add(const QString& address, bool queued, const QByteArray& history, bool privateWindow)

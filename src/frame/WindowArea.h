@@ -6,6 +6,8 @@
 // can see. A browser window tells what happened through its signals; the frame
 // hears of a closing window through WindowClosed.
 
+#include "browser/WindowState.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -37,13 +39,13 @@ public:
     QList<frmBrowser*> Windows() const;
     // The current child stays current while the address bar or a menu has the focus.
     frmBrowser* Active() const;
-    // Maximised (2) for the first window, normal (0) beside others.
-    int NewWindowState() const;
+    // Maximised for the first window, normal beside others.
+    WindowState NewWindowState() const;
 
-    // A new window on address (the home page when empty) shown in windowState
-    // (2 maximised), as File > New does; history: the back and forward list of a
+    // A new window on address (the home page when empty) shown in windowState,
+    // as File > New does; history: the back and forward list of a
     // window opened again, loaded in place of address. Nothing while the frame closes.
-    void Open(const QString& address, int windowState, const QByteArray& history = QByteArray(),
+    void Open(const QString& address, WindowState windowState, const QByteArray& history = QByteArray(),
               bool privateWindow = false);
     // A profile's window: it shows at once, its page waits its turn (Visibility()).
     void OpenQueued(const QString& address);

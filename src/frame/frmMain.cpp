@@ -197,9 +197,9 @@ bool frmMain::CoolBarAtBottom() const
 // ------------------------------------------------------------ browser windows
 
 QList<frmBrowser*> frmMain::BrowserWindows() const { return m_windows->Windows(); }
-int frmMain::NewWindowState() const { return m_windows->NewWindowState(); }
-void frmMain::NewBrowserWindow(const QString& address, int windowState) { m_windows->Open(address, windowState); }
-void frmMain::NewPrivateWindow(const QString& address, int windowState) { m_windows->Open(address, windowState, {}, true); }
+WindowState frmMain::NewWindowState() const { return m_windows->NewWindowState(); }
+void frmMain::NewBrowserWindow(const QString& address, WindowState windowState) { m_windows->Open(address, windowState); }
+void frmMain::NewPrivateWindow(const QString& address, WindowState windowState) { m_windows->Open(address, windowState, {}, true); }
 void frmMain::NavigateActive(const QString& address) { m_windows->Navigate(address); }
 void frmMain::openWindow(const QString& address) { m_windows->OpenQueued(address); }
 void frmMain::cascadeWindows() { WindowArrangement::Cascade(m_mdi); }
@@ -250,7 +250,7 @@ void frmMain::Load(const QString& commandLine)
     // it while the frame shows and the rest of the start-up runs. With a session
     // to open again it waits until that is settled (see below).
     if (!profile && session == SessionKeeper::Start::None)
-        Guarded([&] { NewBrowserWindow(line, 2); });
+        Guarded([&] { NewBrowserWindow(line, WindowState::Maximized); });
     if (!open())
         return;
     Guarded([&] {
@@ -280,7 +280,7 @@ void frmMain::Load(const QString& commandLine)
     if (profile) {
         Guarded([&] {
             if (!OpenProfile(line, true, *this) && open())
-                NewBrowserWindow(line, 2);
+                NewBrowserWindow(line, WindowState::Maximized);
         });
         if (!open())
             return;

@@ -48,11 +48,11 @@ public:
     // From the two History items of the Tools menu.
     BrowserNavFlags brwFlags() const override;
     frmBrowser* ActiveBrowser() const override;
-    void NewBrowserWindow(const QString& address, int windowState) override;
+    void NewBrowserWindow(const QString& address, WindowState windowState) override;
     // A private window (File > New Private Window, and the copies and popups of
     // private windows): nothing of it reaches the history, the session, Reopen
     // Closed Window or the address bar's list.
-    void NewPrivateWindow(const QString& address, int windowState) override;
+    void NewPrivateWindow(const QString& address, WindowState windowState) override;
 
     // --- life cycle
     // The load sequence: view settings and band layout restored, the frame shown,
@@ -74,7 +74,7 @@ public:
     QMdiArea* MdiArea() const override { return m_mdi; }
     QList<frmBrowser*> BrowserWindows() const override;
     void NavigateActive(const QString& address) override;
-    int NewWindowState() const override;
+    WindowState NewWindowState() const override;
     void ReopenWindow(const QString& address, const QByteArray& history) override;
     ProfileHost& profileHost() override { return *this; }
     brwURL* AddressBar() const override;

@@ -144,6 +144,16 @@ bool PageCommands::Exec(WebBrowser* browser, OLECMDID cmd, bool certificateVerif
     }
 }
 
+QString PageCommands::saveFolder()
+{
+    return lastSaveFolder();
+}
+
+void PageCommands::setSaveFolder(const QString& folder)
+{
+    lastSaveFolder() = folder;
+}
+
 bool PageCommands::SaveAs(WebBrowser* browser)
 {
     if (!browser || !browser->HasDocument())

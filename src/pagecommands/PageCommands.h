@@ -41,6 +41,11 @@ public:
     static bool PageSetup(QWidget* parent);
     static bool Properties(WebBrowser* browser, bool certificateVerified);
 
+    // The folder the next Save As starts in: the one the last page was saved in,
+    // empty before the first save (the download folder is offered then).
+    static QString saveFolder();
+    static void setSaveFolder(const QString& folder);
+
     // The file types offered by Save As.
     static QString completeFilter();
     static QString htmlOnlyFilter();

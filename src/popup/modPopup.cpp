@@ -69,6 +69,13 @@ void ClearPopupURLs()
     setList({});
 }
 
+void UnloadPopupURLs()
+{
+    g_popupURLs.clear();
+    g_compiled.clear();
+    g_loaded = false;
+}
+
 bool PopupURLAllowed(const QString& URL, bool& Cancel)
 {
     ensureLoaded();

@@ -21,6 +21,9 @@ void LoadPopupURLs();
 // Empties the list (shut-down).
 void ClearPopupURLs();
 
+// Forgets the list as if it had never been read: its next use reads the file again.
+void UnloadPopupURLs();
+
 // True when URL matches none of the patterns. When a pattern matches, sets Cancel
 // and returns false. A pattern that is not well formed counts as a match where the
 // search meets it: the result is false but Cancel is left alone; the caller closes

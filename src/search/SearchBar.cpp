@@ -179,13 +179,13 @@ void SearchBar::SaveRecentSearches()
     brwSearch->SaveList(SearchEngineFile::RecentSection, m_file, SearchEngineFile::RecentCount);
 }
 
-void SearchBar::termKeyPress(brwURL::KeyPressEvent* key)
+void SearchBar::termKeyPress(brwURL::KeyPressEvent& key)
 {
-    if (key->KeyAscii != 13)
+    if (key.KeyAscii != 13)
         return;
     // Swallowed before the search runs: the box never sees the Enter, whatever the
     // frame does with the search.
-    key->KeyAscii = 0;
+    key.KeyAscii = 0;
     runSearch();
 }
 

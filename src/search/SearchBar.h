@@ -73,7 +73,7 @@ private:
     void firstShow();
     void runSearch();
     void fail(const QString& message);
-    void termKeyPress(brwURL::KeyPressEvent* key);
+    void termKeyPress(brwURL::KeyPressEvent& key);
     void placeLabels();
 
     QPushButton* cmdExit;

@@ -150,7 +150,7 @@ AsyncDownload::AsyncDownload(QObject* parent)
                 m_deadline->stop();
                 Credentials credentials;
                 const std::shared_ptr<bool> alive = m_alive;
-                emit Authenticate(&credentials);
+                emit Authenticate(credentials);
                 if (!*alive || !current(reply))
                     return;
                 if (timeLeft >= 0)

@@ -97,8 +97,11 @@ class AsyncDownload : public QObject
 {
     Q_OBJECT
 public:
-    // The answer to a server's question for a user name and password.
+    // The answer to a server's question for a user name and password, filled in
+    // place by the handlers of Authenticate (see there): never copied.
     struct Credentials {
+        Credentials() = default;
+        Q_DISABLE_COPY_MOVE(Credentials)
         QString User;
         QString Password;
     };
@@ -183,9 +186,10 @@ signals:
     void DataAvailable(const QByteArray& Data);
     void ObjectAvailable(const QVariant& Object);
     // Handlers fill in the credentials' User and Password; an empty user name
-    // gives up. The transfer reads them once every handler has run, so connect
-    // directly: a queued handler would answer a question nobody asks any more.
-    void Authenticate(AsyncDownload::Credentials* credentials);
+    // gives up. The transfer reads them once every handler has run, so a handler
+    // is called directly: Qt refuses to queue the reference, since a queued handler
+    // would answer a question nobody asks any more.
+    void Authenticate(AsyncDownload::Credentials& credentials);
     void HTTPResponse(int Response, const QString& Headers);
 
 private:

@@ -260,17 +260,17 @@ void frmUpdate::connectDownloader()
         }
         m_downloadedPath.clear();
     });
-    connect(d, &AsyncDownload::Authenticate, this, [this](AsyncDownload::Credentials* credentials) {
+    connect(d, &AsyncDownload::Authenticate, this, [this](AsyncDownload::Credentials& credentials) {
         setStatus(text("msgCredentials", QStringLiteral("User name and password required.")));
         QPointer<frmUpdate> alive(this);
-        credentials->User = InputPrompt::ask(this, text("msgUserName", QStringLiteral("Username required for this URL:")),
+        credentials.User = InputPrompt::ask(this, text("msgUserName", QStringLiteral("Username required for this URL:")),
                                              windowTitle());
         // The prompt let the events run: the updater may have closed meanwhile.
         if (!alive) {
-            credentials->User.clear();
+            credentials.User.clear();
             return;
         }
-        credentials->Password = InputPrompt::ask(this, text("msgPassword", QStringLiteral("Password required for this URL:")),
+        credentials.Password = InputPrompt::ask(this, text("msgPassword", QStringLiteral("Password required for this URL:")),
                                                  windowTitle(), true);
     });
 }

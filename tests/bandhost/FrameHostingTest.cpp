@@ -78,7 +78,7 @@ protected:
 
 TEST_F(FrameHosting, SearchFromTheBandNavigatesTheActiveWindowAndStoresTheTerm)
 {
-    frame->NewBrowserWindow(server.url("/start"), 2);
+    frame->NewBrowserWindow(server.url("/start"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Start"));
     QWidget* band = showBand();
     ASSERT_NE(band, nullptr);
@@ -103,7 +103,7 @@ TEST_F(FrameHosting, BandPopupKillerCancelsAPagesWindowOpen)
     QWidget* band = showBand();
     ASSERT_NE(band, nullptr);
     // Off: the page gets its window.
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[1], "Popup"));
     for (frmBrowser* w : frame->BrowserWindows())
@@ -121,7 +121,7 @@ TEST_F(FrameHosting, BandPopupKillerCancelsAPagesWindowOpen)
     EXPECT_FALSE(frame->menu().mnuToolsKillPopUps->isChecked());
     ASSERT_TRUE(frame->Bands()->NewWindowCancelled()); // the band's switch, not the frame's
 
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_EQ(server.requestCount("/popup"), 1); // only the first, allowed one
@@ -137,7 +137,7 @@ TEST_F(FrameHosting, TheHostedBandHasItsOwnNamesAndAccessKeys)
     QDir().mkpath(LanguagesFolder());
     for (const char* file : {"English.ini", "Deutsch.ini"})
         ASSERT_TRUE(QFile::copy(shipped + file, LanguagesFolder() + '/' + file));
-    frame->NewBrowserWindow(server.url("/start"), 2);
+    frame->NewBrowserWindow(server.url("/start"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Start"));
     QWidget* band = showBand();
     ASSERT_NE(band, nullptr);

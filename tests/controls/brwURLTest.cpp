@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/modINI.h"
+#include "support/DirectHandlers.h"
 #include "support/TempProgramFolder.h"
 
 #include <QAbstractEventDispatcher>
@@ -33,15 +34,15 @@ protected:
         other = new QLineEdit(&host);
         layout->addWidget(bar);
         layout->addWidget(other);
-        QObject::connect(bar, &brwURL::KeyDown, [this](brwURL::KeyDownEvent* key) {
-            keyDowns.push_back({key->KeyCode, key->Shift});
+        QObject::connect(bar, &brwURL::KeyDown, [this](brwURL::KeyDownEvent& key) {
+            keyDowns.push_back({key.KeyCode, key.Shift});
             if (onKeyDown)
-                onKeyDown(key->KeyCode, key->Shift);
+                onKeyDown(key.KeyCode, key.Shift);
         });
-        QObject::connect(bar, &brwURL::KeyPress, [this](brwURL::KeyPressEvent* key) {
-            keyPresses.push_back(key->KeyAscii);
+        QObject::connect(bar, &brwURL::KeyPress, [this](brwURL::KeyPressEvent& key) {
+            keyPresses.push_back(key.KeyAscii);
             if (onKeyPress)
-                onKeyPress(key->KeyAscii);
+                onKeyPress(key.KeyAscii);
         });
         QObject::connect(bar, &brwURL::Click, [this] { clicks.push_back(bar->Text()); });
         host.show();
@@ -73,6 +74,29 @@ protected:
     std::function<void(int&, int)> onKeyDown;
     std::function<void(int&)> onKeyPress;
 };
+
+// The box reads a key back once the handlers have run (0 swallows it), and the key
+// is gone once the emit returns: a queued handler must never get one.
+TEST_F(AddressBarTest, KeysReachDirectHandlersOnlyNeverQueuedOnes)
+{
+    using test_support::emitWithQueuedHandler;
+    const test_support::QueuedOutcome outcomes[] = {
+        emitWithQueuedHandler(bar, &brwURL::KeyDown, [this] {
+            brwURL::KeyDownEvent key(65, 0);
+            emit bar->KeyDown(key);
+        }),
+        emitWithQueuedHandler(bar, &brwURL::KeyPress, [this] {
+            brwURL::KeyPressEvent key(65);
+            emit bar->KeyPress(key);
+        }),
+    };
+    for (const test_support::QueuedOutcome& outcome : outcomes) {
+        EXPECT_TRUE(outcome.directRan);
+        EXPECT_EQ(outcome.queuedCalls, 0);
+        EXPECT_EQ(outcome.messages.filter(QStringLiteral("Cannot queue arguments")).size(), 1)
+            << outcome.messages.join(QLatin1Char('\n')).toStdString();
+    }
+}
 
 TEST_F(AddressBarTest, TypingCompletesThroughTheHttpForm)
 {

@@ -63,19 +63,10 @@ protected:
             m_asked << r;
             return m_answer;
         });
-        QObject::connect(DownloadManager::instance(), &DownloadManager::downloadAdded, this_context(),
-                [this](DownloadItem* item) { m_item = item; });
-    }
-    void TearDown() override
-    {
-        delete m_context;
-        PageFixture::TearDown();
-    }
-    QObject* this_context()
-    {
-        if (!m_context)
-            m_context = new QObject;
-        return m_context;
+        // The manager, and this connection with it, goes in the reset before the next test.
+        DownloadManager* manager = DownloadManager::instance();
+        QObject::connect(manager, &DownloadManager::downloadAdded, manager,
+                         [this](DownloadItem* item) { m_item = item; });
     }
     // Starts the download of the server's file in a new window and waits until the
     // engine is receiving it.
@@ -96,7 +87,6 @@ protected:
     QString m_answer;
     QList<DownloadSaveDialog::Request> m_asked;
     QPointer<DownloadItem> m_item;
-    QObject* m_context = nullptr;
 };
 
 } // namespace
@@ -128,7 +118,8 @@ TEST_F(DownloadTest, AttachmentIsSavedWhereTheDialogPointedWithProgress)
     EXPECT_EQ(DownloadManager::instance()->window()->objectName(), QStringLiteral("frmDownloads"));
 
     QList<qint64> progress;
-    QObject::connect(item, &DownloadItem::progressChanged, this_context(), [&] { progress << item->receivedBytes(); });
+    QObject listening; // goes before progress does, however the test ends
+    QObject::connect(item, &DownloadItem::progressChanged, &listening, [&] { progress << item->receivedBytes(); });
     server.release();
     ASSERT_TRUE(waitUntil([&] { return item->isFinished(); }, 60000));
 

@@ -1,3 +1,4 @@
+#include "support/DirectHandlers.h"
 #include "support/engine/BrowserFixture.h"
 
 #include "engine/WebBrowser.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +44,44 @@ TEST_F(WebBrowserSignals, ScriptErrorsAreRaisedUnlessSilent)
     EXPECT_TRUE(errors[1][0].toString().contains("loud"));
 }
 
+// The control reads each decision back as soon as its handlers have run, and the
+// decision is gone once the emit returns: a queued handler must never get one.
+TEST_F(WebBrowserSignals, DecisionsReachDirectHandlersOnlyNeverQueuedOnes)
+{
+    using test_support::emitWithQueuedHandler;
+    WebBrowser* b = m_browser;
+    const std::vector<std::pair<const char*, std::function<test_support::QueuedOutcome()>>> cases = {
+        {"BeforeNavigate2",
+         [b] {
+             return emitWithQueuedHandler(b, &WebBrowser::BeforeNavigate2, [b] {
+                 NavigationDecision decision;
+                 emit b->BeforeNavigate2(QStringLiteral("http://127.0.0.1/"), decision);
+             });
+         }},
+        {"NewWindow2",
+         [b] {
+             return emitWithQueuedHandler(b, &WebBrowser::NewWindow2, [b] {
+                 NewWindowRequest request;
+                 emit b->NewWindow2(request);
+             });
+         }},
+        {"WindowClosing",
+         [b] {
+             return emitWithQueuedHandler(b, &WebBrowser::WindowClosing, [b] {
+                 WindowClosingDecision decision;
+                 emit b->WindowClosing(decision);
+             });
+         }},
+    };
+    for (const auto& [name, run] : cases) {
+        const test_support::QueuedOutcome outcome = run();
+        EXPECT_TRUE(outcome.directRan) << name;
+        EXPECT_EQ(outcome.queuedCalls, 0) << name;
+        EXPECT_EQ(outcome.messages.filter(QStringLiteral("Cannot queue arguments")).size(), 1)
+            << name << ": " << outcome.messages.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // A handler of NewWindow2 may let the events run after it chose a window (the
 // browser window's does, and the frame's as well): should the chosen window go
 // meanwhile, the page gets no window, the refusal is told as any other, and the
@@ -53,10 +93,10 @@ TEST_F(WebBrowserSignals, AWindowThatGoesWhileNewWindow2RunsIsNotHandedToTheEngi
                                   "function openSmall() { window.open('/small', 'small'); }</script>");
     QStringList refused;
     QObject::connect(m_browser, &WebBrowser::NewWindowRefused, [&](const QString& url) { refused << url; });
-    QObject::connect(m_browser, &WebBrowser::NewWindow2, m_browser, [&](NewWindowRequest* request) {
+    QObject::connect(m_browser, &WebBrowser::NewWindow2, m_browser, [&](NewWindowRequest& request) {
         auto* offered = new WebBrowser(m_window.get());
-        request->ppDisp = offered;
-        request->Cancel = false;
+        request.ppDisp = offered;
+        request.Cancel = false;
         offered->deleteLater();
         QCoreApplication::sendPostedEvents(offered, QEvent::DeferredDelete);
     }, Qt::DirectConnection);
@@ -75,12 +115,12 @@ TEST_F(WebBrowserSignals, WindowOpenedWithASizeRaisesWindowSetRect)
                                   "function openSmall() { window.open('/small', 'small', 'width=300,height=200'); }</script>");
     std::unique_ptr<WebBrowser> popup;
     QRect asked;
-    QObject::connect(m_browser, &WebBrowser::NewWindow2, m_browser, [&](NewWindowRequest* request) {
+    QObject::connect(m_browser, &WebBrowser::NewWindow2, m_browser, [&](NewWindowRequest& request) {
         popup = std::make_unique<WebBrowser>();
         QObject::connect(popup.get(), &WebBrowser::WindowSetRect, popup.get(), [&](const QRect& r) { asked = r; });
         popup->show();
-        request->ppDisp = popup.get();
-        request->Cancel = false;
+        request.ppDisp = popup.get();
+        request.Cancel = false;
     }, Qt::DirectConnection);
     ASSERT_TRUE(open("/opener"));
     m_browser->page()->runJavaScript("openSmall()");

@@ -34,7 +34,7 @@ using AccessibilityTest = FrameTest;
 TEST_F(AccessibilityTest, EveryShownControlHasASpokenName)
 {
     server.serveHtml("/a", "<title>A</title>");
-    frame->NewBrowserWindow(server.url("/a"), 2);
+    frame->NewBrowserWindow(server.url("/a"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
     frame->ActiveBrowser()->OpenFindBar();
     frame->menu().mnuViewSearchBar->trigger();

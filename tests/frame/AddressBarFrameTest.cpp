@@ -65,7 +65,7 @@ protected:
         frmBrowser* w = frame->ActiveBrowser();
         for (const QString& path : paths) {
             if (!w) {
-                frame->NewBrowserWindow(server.url(path), 2);
+                frame->NewBrowserWindow(server.url(path), WindowState::Maximized);
                 w = frame->ActiveBrowser();
             } else {
                 w->brwWebBrowser()->Navigate(server.url(path));

@@ -66,7 +66,7 @@ protected:
 
     // Serves a page titled title at path, opens it in a new window and waits for
     // its title; the window, or null when it never got there.
-    frmBrowser* openPage(const QByteArray& path, const QString& title, int windowState)
+    frmBrowser* openPage(const QByteArray& path, const QString& title, WindowState windowState)
     {
         server.serveHtml(path, "<title>" + title.toUtf8() + "</title><body>" + path + "</body>");
         frame->NewBrowserWindow(server.url(QString::fromLatin1(path)), windowState);

@@ -656,7 +656,7 @@ namespace {
 TEST_F(KeyboardTest, FindBarControlsComeByTabAndEscClosesIt)
 {
     server.serveHtml("/a", "<title>A</title><p>some text</p>");
-    frame->NewBrowserWindow(server.url("/a"), 2);
+    frame->NewBrowserWindow(server.url("/a"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -683,7 +683,7 @@ TEST_F(KeyboardTest, FindBarControlsComeByTabAndEscClosesIt)
 TEST_F(KeyboardTest, EveryFrameMenuOpensByKeyAndEveryCommandHasAKey)
 {
     server.serveHtml("/a", "<title>A</title><p>some text</p>");
-    frame->NewBrowserWindow(server.url("/a"), 2);
+    frame->NewBrowserWindow(server.url("/a"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -694,7 +694,7 @@ TEST_F(KeyboardTest, EveryFrameMenuOpensByKeyAndEveryCommandHasAKey)
 TEST_F(KeyboardTest, AltDTakesTheKeyboardFromThePageToTheAddressBox)
 {
     server.serveHtml("/a", "<title>A</title><p>some text</p>");
-    frame->NewBrowserWindow(server.url("/a"), 2);
+    frame->NewBrowserWindow(server.url("/a"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -717,10 +717,10 @@ TEST_F(KeyboardTest, CtrlNInAPageOpensOneWindowOnItsAddress)
 {
     server.serveHtml("/a", "<title>A</title><p>some text</p>");
     server.serveHtml("/b", "<title>B</title><p>other text</p>");
-    frame->NewBrowserWindow(server.url("/a"), 0);
+    frame->NewBrowserWindow(server.url("/a"), WindowState::Normal);
     frmBrowser* a = frame->ActiveBrowser();
     ASSERT_TRUE(waitForTitle(a, "A"));
-    frame->NewBrowserWindow(server.url("/b"), 0);
+    frame->NewBrowserWindow(server.url("/b"), WindowState::Normal);
     frmBrowser* b = frame->ActiveBrowser();
     ASSERT_TRUE(waitForTitle(b, "B"));
     frame->activateWindow();
@@ -747,7 +747,7 @@ TEST_F(KeyboardTest, CtrlNInAPageOpensOneWindowOnItsAddress)
 TEST_F(KeyboardTest, DISABLED_TabLeavesTheBrowserWindowForTheFrame)
 {
     server.serveHtml("/a", "<title>A</title><p>some text</p>");
-    frame->NewBrowserWindow(server.url("/a"), 2);
+    frame->NewBrowserWindow(server.url("/a"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "A"));
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
@@ -771,7 +771,7 @@ TEST_F(KeyboardTest, DISABLED_TabLeavesTheBrowserWindowForTheFrame)
 TEST_F(KeyboardTest, EverydayKeysWorkFromThePageAndTheAddressBox)
 {
     server.serveHtml("/b", "<title>B</title><p>second</p>");
-    frmBrowser* window = openPage("/a", "A", 2);
+    frmBrowser* window = openPage("/a", "A", WindowState::Maximized);
     ASSERT_TRUE(window);
     WebBrowser* page = window->brwWebBrowser();
     page->Navigate(server.url("/b"));

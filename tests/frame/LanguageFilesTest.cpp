@@ -369,7 +369,7 @@ protected:
         EXPECT_TRUE(favorites && waitFor([&] { return favorites->bAlreadyRan && !favorites->IsRefreshing(); }));
         visit(QStringLiteral("FavoritesBar"), frame->FavoritesBar1());
         frame->menu().mnuViewSearchBar->trigger();
-        frame->NewBrowserWindow(QStringLiteral("about:blank"), 2);
+        frame->NewBrowserWindow(QStringLiteral("about:blank"), WindowState::Maximized);
         EXPECT_TRUE(waitFor([&] { return frame->ActiveBrowser() != nullptr; }));
         if (frmBrowser* b = frame->ActiveBrowser())
             b->OpenFindBar();

@@ -66,7 +66,7 @@ TEST_F(LanguageTest, FindBarDownloadsAndSignInSpeakTheChosenLanguage)
     locked.headers << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"Members\""));
     server.serve("/locked", locked);
 
-    frame->NewBrowserWindow(server.url("/page"), 2);
+    frame->NewBrowserWindow(server.url("/page"), WindowState::Maximized);
     frmBrowser* w = frame->ActiveBrowser();
     ASSERT_TRUE(waitForTitle(w, "Page"));
 
@@ -121,7 +121,7 @@ TEST_F(LanguageTest, PagesAreAskedForInTheChosenLanguage)
     };
 
     ApplyInterfaceLanguage();
-    frame->NewBrowserWindow(server.url("/page"), 2);
+    frame->NewBrowserWindow(server.url("/page"), WindowState::Maximized);
     frmBrowser* w = frame->ActiveBrowser();
     ASSERT_TRUE(waitForTitle(w, "Seite 1"));
     ASSERT_EQ(asked.size(), 1);

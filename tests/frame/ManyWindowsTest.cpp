@@ -131,7 +131,7 @@ TEST_F(ManyWindowsTest, ACoveredWindowIsDiscardedAndReloadsItsAddressWhenShownAg
 {
     server.serveHtml("/under", "<title>Under</title><p style='height:3000px'>tall</p>");
     server.serveHtml("/over", "<title>Over</title>");
-    frame->NewBrowserWindow(server.url("/under"), 0);
+    frame->NewBrowserWindow(server.url("/under"), WindowState::Normal);
     frmBrowser* under = frame->BrowserWindows().last();
     ASSERT_TRUE(waitForTitle(under, QStringLiteral("Under")));
     // Scrolled while it shows: a new window takes the next cascade place, over
@@ -139,7 +139,7 @@ TEST_F(ManyWindowsTest, ACoveredWindowIsDiscardedAndReloadsItsAddressWhenShownAg
     QWebEnginePage* page = under->brwWebBrowser()->page();
     page->runJavaScript(QStringLiteral("window.scrollTo(0, 700)"));
     ASSERT_TRUE(waitFor([&] { return page->scrollPosition().y() > 600; }));
-    frame->NewBrowserWindow(server.url("/over"), 0);
+    frame->NewBrowserWindow(server.url("/over"), WindowState::Normal);
     frmBrowser* over = frame->BrowserWindows().last();
     ASSERT_TRUE(waitForTitle(over, QStringLiteral("Over")));
 
@@ -178,10 +178,10 @@ TEST_F(ManyWindowsTest, APageHoldingTypedFormTextIsNeverDiscarded)
                               " document.getElementById('f').value = 'draft'; document.title = 'typed'; }</script>");
     server.serveHtml("/plain", "<title>Plain</title>");
     server.serveHtml("/top", "<title>Top</title>");
-    frame->NewBrowserWindow(server.url("/plain"), 0);
+    frame->NewBrowserWindow(server.url("/plain"), WindowState::Normal);
     frmBrowser* plain = frame->BrowserWindows().last();
     ASSERT_TRUE(waitForTitle(plain, QStringLiteral("Plain")));
-    frame->NewBrowserWindow(server.url("/form"), 0);
+    frame->NewBrowserWindow(server.url("/form"), WindowState::Normal);
     frmBrowser* form = frame->BrowserWindows().last();
     WebBrowser* view = form->brwWebBrowser();
     QWebEnginePage* page = view->page();
@@ -189,7 +189,7 @@ TEST_F(ManyWindowsTest, APageHoldingTypedFormTextIsNeverDiscarded)
 
     // Both pages covered at the same moment; the plain one going is the sign that
     // the discard threshold has passed for both.
-    frame->NewBrowserWindow(server.url("/top"), 0);
+    frame->NewBrowserWindow(server.url("/top"), WindowState::Normal);
     frmBrowser* top = frame->BrowserWindows().last();
     ASSERT_TRUE(waitForTitle(top, QStringLiteral("Top")));
     qRegisterMetaType<WebBrowser*>();
@@ -223,7 +223,7 @@ TEST_F(ManyWindowsTest, BeyondTheLiveHiddenLimitTheLongestHiddenGoWithoutWaiting
     server.serveHtml("/b", "<title>B</title>");
     server.serveHtml("/top", "<title>Top</title>");
     for (const char* p : {"/a", "/b", "/top"}) {
-        frame->NewBrowserWindow(server.url(QString::fromLatin1(p)), 0);
+        frame->NewBrowserWindow(server.url(QString::fromLatin1(p)), WindowState::Normal);
         ASSERT_TRUE(waitFor([&] { return !frame->BrowserWindows().last()->brwWebBrowser()->Busy(); }));
     }
     const QList<frmBrowser*> w = frame->BrowserWindows();
@@ -250,7 +250,7 @@ TEST_F(ManyWindowsTest, AWindowClosingWithAQuestionToItsPageOpenCrashesNothing)
     // The page answers questions still open with nothing as it is destroyed; the
     // one who asked may be gone by then (the frame takes its helpers down first).
     server.serveHtml("/q", "<title>Q</title>");
-    frame->NewBrowserWindow(server.url("/q"), 0);
+    frame->NewBrowserWindow(server.url("/q"), WindowState::Normal);
     QPointer<frmBrowser> window = frame->BrowserWindows().last();
     ASSERT_TRUE(waitForTitle(window, QStringLiteral("Q")));
     ASSERT_TRUE(waitFor([&] { return !window->brwWebBrowser()->Busy(); }));

@@ -31,7 +31,7 @@ protected:
     frmBrowser* open(const QString& path, const QString& title)
     {
         if (frame->BrowserWindows().isEmpty())
-            frame->NewBrowserWindow(server.url(path), 2);
+            frame->NewBrowserWindow(server.url(path), WindowState::Maximized);
         else
             frame->BrowserWindows()[0]->brwWebBrowser()->Navigate(server.url(path));
         frmBrowser* w = frame->BrowserWindows()[0];

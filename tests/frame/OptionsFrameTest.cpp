@@ -75,7 +75,7 @@ TEST_F(OptionsFrameTest, CurrentPageIsTheActiveWindowsAddressOrTheStoredHomePage
     }));
 
     server.serveHtml("/current", "<title>Current</title>");
-    frame->NewBrowserWindow(server.url("/current"), 0);
+    frame->NewBrowserWindow(server.url("/current"), WindowState::Normal);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "Current"));
     ASSERT_TRUE(withOptions([&](frmOptions* d) {
         click(d->cmdHomeURL1);

@@ -55,7 +55,7 @@ TEST_F(PageIconTest, TabAndCaptionShowTheSiteIconAndThePlainIconWithoutOne)
     ASSERT_FALSE(plain.isNull());
     ASSERT_NE(plain.pixelColor(8, 8), red);
 
-    frame->NewBrowserWindow(server.url("/with"), 2);
+    frame->NewBrowserWindow(server.url("/with"), WindowState::Maximized);
     frmBrowser* w = frame->BrowserWindows().value(0);
     ASSERT_TRUE(w);
     ASSERT_TRUE(waitFor([&] { return tabIcon(w).pixelColor(8, 8) == red; }))
@@ -65,7 +65,7 @@ TEST_F(PageIconTest, TabAndCaptionShowTheSiteIconAndThePlainIconWithoutOne)
 
     // A second window on a page without an icon: the plain icon, and the first
     // window keeps its own.
-    frame->NewBrowserWindow(server.url("/without"), 2);
+    frame->NewBrowserWindow(server.url("/without"), WindowState::Maximized);
     frmBrowser* other = frame->BrowserWindows().value(1);
     ASSERT_TRUE(waitForTitle(other, "Without"));
     EXPECT_EQ(tabIcon(other), plain);
@@ -98,7 +98,7 @@ TEST_F(PageIconTest, NoIconIsKeptWhilePagesAreNotAddedToTheHistory)
 {
     frame->menu().mnuToolsAddPagesToHistory->trigger(); // off
     ASSERT_NE(frame->brwFlags().toInt() & 2, 0);
-    frame->NewBrowserWindow(server.url("/with"), 2);
+    frame->NewBrowserWindow(server.url("/with"), WindowState::Maximized);
     frmBrowser* w = frame->BrowserWindows().value(0);
     ASSERT_TRUE(w);
     ASSERT_TRUE(waitFor([&] { return tabIcon(w).pixelColor(8, 8) == red; }));

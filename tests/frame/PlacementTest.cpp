@@ -99,7 +99,7 @@ TEST_F(PlacementTest, NewWindowsTakeTheNextPlaceAndCascadeKeepsTheActiveOnTop)
     server.serveHtml("/p", "<title>P</title>");
     QList<frmBrowser*> windows;
     for (int i = 0; i < 11; ++i) {
-        frame->NewBrowserWindow(server.url("/p"), 0);
+        frame->NewBrowserWindow(server.url("/p"), WindowState::Normal);
         windows << frame->BrowserWindows().last();
     }
     const int caption = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight);
@@ -156,7 +156,7 @@ TEST_F(PlacementTest, DownloadsAndSourceViewerOpenOverTheFrameOnScreen)
     downloads->close();
 
     server.serveHtml("/src", "<title>Src</title><p>source</p>");
-    frame->NewBrowserWindow(server.url("/src"), 2);
+    frame->NewBrowserWindow(server.url("/src"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->ActiveBrowser(), "Src"));
     ASSERT_TRUE(waitFor([&] { return !frame->ActiveBrowser()->brwWebBrowser()->Busy(); }));
     frame->activateWindow();

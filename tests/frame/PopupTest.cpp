@@ -43,7 +43,7 @@ TEST_F(PopupTest, MatchingPopupClosesAtOnceAndCapitalsStayOpen)
     QObject::connect(frame->MdiArea(), &QMdiArea::subWindowActivated, frame, [&](QMdiSubWindow*) {
         tabsSeen = qMax(tabsSeen, frame->Tabs()->Count());
     });
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener"));
     // The popup's window and tab existed, and went again before its page loaded.
     ASSERT_TRUE(waitFor([&] { return tabsSeen == 2; }, 10000));
@@ -55,7 +55,7 @@ TEST_F(PopupTest, MatchingPopupClosesAtOnceAndCapitalsStayOpen)
     frame->BrowserWindows()[0]->close();
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
     usePatterns(server.url("/POP").toUtf8() + "*\r\n");
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
     EXPECT_TRUE(waitForTitle(frame->BrowserWindows()[1], "Popup"));
 }
@@ -63,7 +63,7 @@ TEST_F(PopupTest, MatchingPopupClosesAtOnceAndCapitalsStayOpen)
 TEST_F(PopupTest, StarClosesEveryPopupOnlyWhileSmartPopupKillerIsOn)
 {
     usePatterns("*\r\n");
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
 
@@ -86,7 +86,7 @@ TEST_F(PopupTest, KillPopupsNeverCreatesAWindow)
 {
     usePatterns("");
     frame->menu().mnuToolsKillPopUps->trigger();
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     // window.open has returned without a window: the page says so.
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
@@ -121,7 +121,7 @@ TEST_F(PopupTest, AStoppedPopupIsNamedOnTheStatusBarAndOpensOnceOnAClick)
         const int popupLoads = server.requestCount("/popup");
         const int laterLoads = server.requestCount("/later");
 
-        frame->NewBrowserWindow(server.url("/asker"), 2);
+        frame->NewBrowserWindow(server.url("/asker"), WindowState::Maximized);
         frmBrowser* asker = frame->BrowserWindows().value(0);
         ASSERT_TRUE(asker);
         QToolButton* notice = asker->PopupBlockedPanel();
@@ -190,7 +190,7 @@ TEST_F(PopupTest, PopupGetsTheSizeThePageAskedFor)
 {
     usePatterns("");
     server.serveHtml("/sized", "<title>Sized</title><script>window.open('/popup', 'small', 'width=300,height=200');</script>");
-    frame->NewBrowserWindow(server.url("/sized"), 2);
+    frame->NewBrowserWindow(server.url("/sized"), WindowState::Maximized);
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
     frmBrowser* popup = frame->BrowserWindows()[1];
     ASSERT_TRUE(waitForTitle(popup, "Popup"));
@@ -204,7 +204,7 @@ TEST_F(PopupTest, PopupGetsTheSizeThePageAskedFor)
 
     // A popup without a size keeps the designed size.
     server.serveHtml("/plain", "<title>Plain</title><script>window.open('/later', 'big');</script>");
-    frame->NewBrowserWindow(server.url("/plain"), 2);
+    frame->NewBrowserWindow(server.url("/plain"), WindowState::Maximized);
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 4; }));
     frmBrowser* plain = frame->BrowserWindows()[3];
     ASSERT_TRUE(waitForTitle(plain, "Later"));

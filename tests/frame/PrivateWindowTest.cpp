@@ -71,7 +71,7 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
     ASSERT_TRUE(normal && waitForTitle(normal, "Normal"));
     EXPECT_FALSE(normal->IsPrivate());
 
-    frame->NewPrivateWindow(server.url("/set"), 0);
+    frame->NewPrivateWindow(server.url("/set"), WindowState::Normal);
     const QPointer<frmBrowser> priv = lastWindow();
     ASSERT_TRUE(priv && priv != normal && priv->IsPrivate());
     ASSERT_TRUE(waitForTitle(priv, "Private - Cookie Setter Page"));
@@ -144,7 +144,7 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
     for (frmBrowser* w : {priv.data(), popup.data(), copy.data()})
         w->close();
     EXPECT_TRUE(frame->Commands()->RecentlyClosed().isEmpty());
-    frame->NewPrivateWindow(server.url("/check-after"), 0);
+    frame->NewPrivateWindow(server.url("/check-after"), WindowState::Normal);
     const QPointer<frmBrowser> fresh = lastWindow();
     ASSERT_TRUE(fresh && fresh->IsPrivate());
     ASSERT_TRUE(waitForTitle(fresh, "Private - Check"));
@@ -161,7 +161,7 @@ TEST_F(PrivateWindowTest, NothingOfAPrivateWindowIsKeptAndClosingTheLastForgetsI
 
 TEST_F(PrivateWindowTest, CtrlShiftNInAPageOpensAPrivateWindowOfTheHomePage)
 {
-    frame->NewBrowserWindow(server.url("/home"), 2);
+    frame->NewBrowserWindow(server.url("/home"), WindowState::Maximized);
     const QPointer<frmBrowser> normal = lastWindow();
     ASSERT_TRUE(normal && waitForTitle(normal, "Home"));
     QWidget* page = normal->brwWebBrowser()->focusProxy();
@@ -184,7 +184,7 @@ TEST_F(PrivateWindowTest, TheMarkerComesFromTheLanguageFile)
     const QString previous = CurrentLanguage;
     const auto restore = qScopeGuard([&] { CurrentLanguage = previous; });
     CurrentLanguage = QStringLiteral("Test");
-    frame->NewPrivateWindow(server.url("/home"), 2);
+    frame->NewPrivateWindow(server.url("/home"), WindowState::Maximized);
     const QPointer<frmBrowser> priv = lastWindow();
     ASSERT_TRUE(priv);
     EXPECT_EQ(frame->Tabs()->Button(priv->Key())->text(), "P Laden");
@@ -201,7 +201,7 @@ TEST_F(PrivateWindowTest, PrivatePagesHaveTheInternetOptionsOfTheOthers)
     chosen.javaScript = false;
     chosen.defaultFontSize = 20;
     chosen.applyTo(BrowserProfile::get());
-    frame->NewPrivateWindow(server.url("/home"), 2);
+    frame->NewPrivateWindow(server.url("/home"), WindowState::Maximized);
     const QPointer<frmBrowser> priv = lastWindow();
     ASSERT_TRUE(priv && priv->IsPrivate());
     const QWebEngineSettings* settings = profileOf(priv)->settings();

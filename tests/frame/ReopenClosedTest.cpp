@@ -65,7 +65,7 @@ TEST_F(ReopenClosedTest, CtrlShiftTReopensTheClosedWindowWithItsHistory)
 {
     EXPECT_FALSE(frame->menu().mnuWindowReopenClosed->isEnabled());
     EXPECT_FALSE(frame->menu().mnuWindowRecentlyClosed->menuAction()->isEnabled());
-    frmBrowser* w = openPage("/a", "Page A", 2);
+    frmBrowser* w = openPage("/a", "Page A", WindowState::Maximized);
     ASSERT_TRUE(w);
     server.serveHtml("/b", "<title>Page B</title><body>b</body>");
     w->brwWebBrowser()->Navigate(server.url("/b"));
@@ -105,7 +105,8 @@ TEST_F(ReopenClosedTest, RecentlyClosedListsTheLastTenNewestFirstAndReopensTheCh
 {
     QList<QPointer<frmBrowser>> windows;
     for (int i = 0; i < 12; ++i) {
-        frmBrowser* w = openPage("/p" + QByteArray::number(i), QStringLiteral("Page %1").arg(i), i == 0 ? 2 : 0);
+        frmBrowser* w = openPage("/p" + QByteArray::number(i), QStringLiteral("Page %1").arg(i),
+                                 i == 0 ? WindowState::Maximized : WindowState::Normal);
         ASSERT_TRUE(w) << i;
         windows << w;
     }
@@ -140,14 +141,14 @@ TEST_F(ReopenClosedTest, RecentlyClosedListsTheLastTenNewestFirstAndReopensTheCh
 TEST_F(ReopenClosedTest, BlankWindowsAndTheWindowsExitTakesAreNotRemembered)
 {
     WriteINI("Settings", "AskOnExit", "0", folder.settings()); // Exit closes without a question
-    frame->NewBrowserWindow(QStringLiteral("About:Blank"), 2);
+    frame->NewBrowserWindow(QStringLiteral("About:Blank"), WindowState::Maximized);
     ASSERT_TRUE(waitForWindows(1));
     frame->BrowserWindows()[0]->close();
     ASSERT_TRUE(waitForWindows(0));
     EXPECT_TRUE(frame->Commands()->RecentlyClosed().isEmpty());
 
-    ASSERT_TRUE(openPage("/x", "Page X", 2));
-    ASSERT_TRUE(openPage("/y", "Page Y", 0));
+    ASSERT_TRUE(openPage("/x", "Page X", WindowState::Maximized));
+    ASSERT_TRUE(openPage("/y", "Page Y", WindowState::Normal));
     frame->menu().mnuFileExit->trigger();
     EXPECT_TRUE(frame->closing());
     ASSERT_TRUE(waitForWindows(0));

@@ -14,7 +14,7 @@ TEST_F(FrameTest, RepeatedScriptErrorsShowOneBoxPerLoadAndACountToClick)
 {
     ASSERT_FALSE(frame->SuppressScriptErrors());
     server.serveHtml("/throws", kThrowingPage);
-    frame->NewBrowserWindow(server.url("/throws"), 2);
+    frame->NewBrowserWindow(server.url("/throws"), WindowState::Maximized);
     frmBrowser* w = frame->BrowserWindows()[0];
     // Five errors thrown and reported.
     ASSERT_TRUE(waitFor([&] { return w->ScriptErrorCount() >= 5; })) << w->ScriptErrorCount();
@@ -53,7 +53,7 @@ TEST_F(FrameTest, SuppressedScriptErrorsShowNothingAndCountNothing)
 {
     frame->menu().mnuToolsScriptErrorSuppress->trigger();
     server.serveHtml("/throws", kThrowingPage);
-    frame->NewBrowserWindow(server.url("/throws"), 2);
+    frame->NewBrowserWindow(server.url("/throws"), WindowState::Maximized);
     frmBrowser* w = frame->BrowserWindows()[0];
     ASSERT_TRUE(waitForTitle(w, "Thrown 3"));
     EXPECT_TRUE(boxes.shown().isEmpty());

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(SearchFrameTest, SearchNavigatesTheActiveWindowOrOpensANewOne)
 {
-    frame->NewBrowserWindow(server.url("/start"), 2);
+    frame->NewBrowserWindow(server.url("/start"), WindowState::Maximized);
     frmBrowser* start = frame->ActiveBrowser();
     ASSERT_TRUE(waitForTitle(start, "Start"));
     frame->menu().mnuViewSearchBar->trigger();

@@ -165,7 +165,7 @@ protected:
         ASSERT_TRUE(waitForTitle(window(0), "A"));
         window(0)->brwWebBrowser()->Navigate(server.url("/b"));
         ASSERT_TRUE(waitForTitle(window(0), "B"));
-        frame->NewBrowserWindow(server.url("/c"), 0);
+        frame->NewBrowserWindow(server.url("/c"), WindowState::Normal);
         ASSERT_TRUE(waitForTitle(window(1), "C"));
         window(1)->setGeometry(40, 30, 420, 310);
         window(1)->brwWebBrowser()->ExecWB(OLECMDID_ZOOM, 0, 3);
@@ -253,7 +253,7 @@ TEST_F(SessionTest, ARestoredWindowKeepsItsOwnZoomOverItsSites)
     // The window comes back as the user left it.
     EXPECT_EQ(c->brwWebBrowser()->zoomFactor(), WebBrowser::kZoomLevels[3]);
     // A page of the site opened now takes the site's zoom.
-    frame->NewBrowserWindow(server.url("/a"), 0);
+    frame->NewBrowserWindow(server.url("/a"), WindowState::Normal);
     frmBrowser* a = window(2);
     ASSERT_TRUE(waitForTitle(a, "A"));
     EXPECT_EQ(a->brwWebBrowser()->zoomFactor(), 0.7);

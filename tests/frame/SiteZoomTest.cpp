@@ -27,7 +27,7 @@ protected:
     }
     frmBrowser* open(const QString& address, const QString& title)
     {
-        frame->NewBrowserWindow(address, 2);
+        frame->NewBrowserWindow(address, WindowState::Maximized);
         frmBrowser* w = frame->BrowserWindows().isEmpty() ? nullptr : frame->BrowserWindows().last();
         return w && waitForTitle(w, title) ? w : nullptr;
     }

@@ -17,7 +17,7 @@ TEST_F(SourceViewFrameTest, DocumentHtmlOpensAViewerPerRequestAndBeepsWithoutAPa
     test_support::SoundRecorder sounds;
     // No page yet: a window without an address beeps.
     WriteINI("Settings", "Home-URL", "", SettingsFile);
-    frame->NewBrowserWindow(QString(), 2);
+    frame->NewBrowserWindow(QString(), WindowState::Maximized);
     frame->menu().mnuViewDocumentHTML->trigger();
     EXPECT_EQ(sounds.beeps(), 1);
     EXPECT_TRUE(frmSource::Viewers().isEmpty());
@@ -45,7 +45,7 @@ TEST_F(SourceViewFrameTest, DocumentHtmlOnAPageStillLoadingSaysWhy)
     test_support::SoundRecorder sounds;
     test_support::MessageBoxRecorder boxes;
     WriteINI("Settings", "Home-URL", "", SettingsFile);
-    frame->NewBrowserWindow(QString(), 2);
+    frame->NewBrowserWindow(QString(), WindowState::Maximized);
     QByteArray page = "<html><head><title>Huge</title></head><body><img src=\"/held\">\n";
     const QByteArray unit = "<p class=\"row\">one row of a long table of text</p>\n";
     page.reserve(50 * 1024 * 1024 + 64);

@@ -98,16 +98,16 @@ TEST_F(FrameTest, EmptyAddressOpensHomePageAndEmptyHomeNavigatesNowhere)
 {
     server.serveHtml("/home", "<title>Home</title>");
     WriteINI("Settings", "Home-URL", server.url("/home"), SettingsFile);
-    frame->NewBrowserWindow(QString(), 2);
+    frame->NewBrowserWindow(QString(), WindowState::Maximized);
     EXPECT_TRUE(server.waitForRequest("/home"));
 
     WriteINI("Settings", "Home-URL", "", SettingsFile);
-    frame->NewBrowserWindow(QString(), 0);
+    frame->NewBrowserWindow(QString(), WindowState::Normal);
     frmBrowser* w = frame->BrowserWindows().last();
     // Had the empty page asked for anything, it would have by the time another
     // window's page has loaded.
     server.serveHtml("/later", "<title>Later</title>");
-    frame->NewBrowserWindow(server.url("/later"), 0);
+    frame->NewBrowserWindow(server.url("/later"), WindowState::Normal);
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows().last(), "Later"));
     EXPECT_TRUE(w->brwWebBrowser()->LocationURL().isEmpty());
     EXPECT_FALSE(w->brwWebBrowser()->HasDocument());
@@ -122,7 +122,7 @@ TEST_F(FrameTest, PopupOpensSecondWindowAndKillPopupsSuppressesIt)
                                 "  clearInterval(t); document.title = 'Opener without popup'; } }, 20);</script>");
     server.serveHtml("/popup", "<title>Popup</title>");
 
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().size() == 2; }));
     frmBrowser* popup = frame->BrowserWindows()[1];
     EXPECT_TRUE(server.waitForRequest("/popup"));
@@ -136,7 +136,7 @@ TEST_F(FrameTest, PopupOpensSecondWindowAndKillPopupsSuppressesIt)
     ASSERT_TRUE(waitFor([&] { return frame->BrowserWindows().isEmpty(); }));
 
     frame->menu().mnuToolsKillPopUps->setChecked(true);
-    frame->NewBrowserWindow(server.url("/opener"), 2);
+    frame->NewBrowserWindow(server.url("/opener"), WindowState::Maximized);
     ASSERT_TRUE(waitForTitle(frame->BrowserWindows()[0], "Opener without popup"));
     EXPECT_EQ(frame->BrowserWindows().size(), 1);
     EXPECT_EQ(frame->Tabs()->Count(), 1);
@@ -146,7 +146,7 @@ TEST_F(FrameTest, PopupOpensSecondWindowAndKillPopupsSuppressesIt)
 TEST_F(FrameTest, WindowCloseAsksAndNoKeepsTheWindow)
 {
     server.serveHtml("/c", "<title>C</title>");
-    frame->NewBrowserWindow(server.url("/c"), 2);
+    frame->NewBrowserWindow(server.url("/c"), WindowState::Maximized);
     frmBrowser* w = frame->ActiveBrowser();
     ASSERT_TRUE(waitForTitle(w, "C"));
     const QString key = w->Key();
@@ -169,7 +169,7 @@ TEST_F(FrameTest, WindowCloseAsksAndNoKeepsTheWindow)
 
 TEST_F(FrameTest, FirstNavigationToEmptyHostIsCancelledLaterOnesAreNot)
 {
-    frame->NewBrowserWindow("http:///", 2);
+    frame->NewBrowserWindow("http:///", WindowState::Maximized);
     frmBrowser* w = frame->ActiveBrowser();
     ASSERT_TRUE(w);
     // The handler refused it before the engine was asked: nothing is loading.
@@ -182,7 +182,7 @@ TEST_F(FrameTest, FirstNavigationToEmptyHostIsCancelledLaterOnesAreNot)
     ASSERT_TRUE(waitForTitle(w, "P"));
     bool cancelled = true;
     QObject::connect(w->brwWebBrowser(), &WebBrowser::BeforeNavigate2, w,
-            [&](const QString&, NavigationDecision* decision) { cancelled = decision->Cancel; }, Qt::DirectConnection);
+            [&](const QString&, NavigationDecision& decision) { cancelled = decision.Cancel; }, Qt::DirectConnection);
     w->brwWebBrowser()->Navigate("http:///");
     EXPECT_FALSE(cancelled);
 }
@@ -191,8 +191,8 @@ TEST_F(FrameTest, TabClickRestoresMinimisedWindowAndCloseAllClosesEverything)
 {
     server.serveHtml("/1", "<title>One</title>");
     server.serveHtml("/2", "<title>Two</title>");
-    frame->NewBrowserWindow(server.url("/1"), 0);
-    frame->NewBrowserWindow(server.url("/2"), 0);
+    frame->NewBrowserWindow(server.url("/1"), WindowState::Normal);
+    frame->NewBrowserWindow(server.url("/2"), WindowState::Normal);
     frmBrowser* first = frame->BrowserWindows()[0];
     frmBrowser* second = frame->BrowserWindows()[1];
     ASSERT_TRUE(waitForTitle(first, "One"));
@@ -215,7 +215,7 @@ TEST_F(FrameTest, NavigationCompletePutsAddressOnTopOfAddressList)
 {
     server.serveHtml("/x", "<title>X</title>");
     server.serveHtml("/y", "<title>Y</title>");
-    frame->NewBrowserWindow(server.url("/x"), 2);
+    frame->NewBrowserWindow(server.url("/x"), WindowState::Maximized);
     frmBrowser* w = frame->ActiveBrowser();
     ASSERT_TRUE(waitForTitle(w, "X"));
     w->brwWebBrowser()->Navigate(server.url("/y"));
@@ -232,7 +232,7 @@ TEST_F(FrameTest, WindowMenuEnablingFollowsActiveWindow)
     EXPECT_FALSE(frame->menu().mnuWindowCascade->isEnabled());
     EXPECT_TRUE(frame->menu().mnuWindowNewWindow->isEnabled());
     server.serveHtml("/w", "<title>W</title>");
-    frame->NewBrowserWindow(server.url("/w"), 2);
+    frame->NewBrowserWindow(server.url("/w"), WindowState::Maximized);
     emit menu->aboutToShow();
     const MainMenu& m = frame->menu();
     for (QAction* a : {m.mnuWindowMinimizeAll, m.mnuWindowRestoreAll, m.mnuWindowCascade, m.mnuWindowTileHorizontal,

@@ -36,7 +36,7 @@ protected:
     // Opens a window on the page and waits until it shows its title.
     frmBrowser* open(const char* name, const QString& title)
     {
-        frame->NewBrowserWindow(url(name), 0);
+        frame->NewBrowserWindow(url(name), WindowState::Normal);
         frmBrowser* w = frame->ActiveBrowser();
         EXPECT_TRUE(w && waitForTitle(w, title)) << name;
         return w;

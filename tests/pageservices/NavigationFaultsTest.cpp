@@ -32,7 +32,8 @@ using test_support::waitUntil;
 class NavigationFaults : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BrowserProfile::setOffTheRecord(true); }
+    // Set before every test: the process reset between tests puts the switch back.
+    void SetUp() override { BrowserProfile::setOffTheRecord(true); }
 
     void TearDown() override
     {

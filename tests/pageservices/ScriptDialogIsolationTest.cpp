@@ -53,7 +53,8 @@ void answer(QWidget* dialog)
 class ScriptDialogs : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { BrowserProfile::setOffTheRecord(true); }
+    // Set before every test: the process reset between tests puts the switch back.
+    void SetUp() override { BrowserProfile::setOffTheRecord(true); }
 
     void TearDown() override
     {
@@ -71,9 +72,9 @@ protected:
         auto* browser = new WebBrowser(window.get());
         PageServices::attach(browser->page(), browser);
         layout->addWidget(browser);
-        QObject::connect(browser, &WebBrowser::NewWindow2, browser, [this](NewWindowRequest* request) {
-            request->ppDisp = openWindow();
-            m_popups.push_back(request->ppDisp);
+        QObject::connect(browser, &WebBrowser::NewWindow2, browser, [this](NewWindowRequest& request) {
+            request.ppDisp = openWindow();
+            m_popups.push_back(request.ppDisp);
         });
         window->resize(640, 480);
         window->show();

@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -39,9 +44,75 @@ HttpServer::HttpServer()
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
+HttpServer::~HttpServer()
+{
+    if (m_trusting)
+        QSslConfiguration::setDefaultConfiguration(m_savedDefault);
+}
+
 QString HttpServer::url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_server.useTls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port())
+        .arg(path);
+}
+
+bool HttpServer::useTls()
+{
+    if (m_server.useTls)
+        return true;
+    const QString cert = m_certificateFolder.filePath(QStringLiteral("cert.pem"));
+    const QString key = m_certificateFolder.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return false;
+    }
+    QFile certFile(cert), keyFile(key);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("no certificate or key");
+        return false;
+    }
+    const QSslCertificate certificate(certFile.readAll(), QSsl::Pem);
+    const QSslKey privateKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+    if (certificate.isNull() || privateKey.isNull()) {
+        m_error = QStringLiteral("the certificate or key made cannot be read");
+        return false;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(privateKey);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.tls = tls;
+    m_savedDefault = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = m_savedDefault;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    m_trusting = true;
+    m_server.useTls = true;
+    return true;
+}
+
+void HttpServer::Listener::incomingConnection(qintptr descriptor)
+{
+    if (!useTls) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSslConfiguration(tls);
+    // Requests arrive (readyRead) only once the handshake is done and they are
+    // decrypted; until then the server sees a connection that says nothing.
+    addPendingConnection(socket);
+    socket->startServerEncryption();
 }
 
 void HttpServer::serve(const QByteArray& path, const HttpResponse& response)

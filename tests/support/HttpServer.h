@@ -7,13 +7,18 @@
 // For clients that must survive a broken server, a path can also be answered with
 // raw bytes sent in timed steps (a body that arrives piece by piece, a length that
 // is never met), with nothing at all, or with a body that never ends.
+//
+// With useTls() it speaks HTTPS instead, with a certificate made for it that this
+// process's own clients trust while the server lives.
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
 
@@ -47,9 +52,17 @@ public:
     };
 
     HttpServer();
+    ~HttpServer() override;
     quint16 port() const { return m_server.serverPort(); }
-    // "http://127.0.0.1:PORT" + path
+    // "http://127.0.0.1:PORT" + path, "https://..." once useTls() succeeded
     QString url(const QString& path = QStringLiteral("/")) const;
+
+    // Answers over TLS from now on, with a certificate for 127.0.0.1 made by the
+    // openssl tool and added to the process's trusted ones until the server goes
+    // (the web engine does not read them: to it the certificate stays unknown).
+    // False when no certificate could be made; error() then tells why.
+    bool useTls();
+    QString error() const { return m_error; }
 
     void serve(const QByteArray& path, const HttpResponse& response);
     void serveHtml(const QByteArray& path, const QByteArray& html);
@@ -83,7 +96,22 @@ private:
     // Answers the request for path on socket if a raw answer is set for it.
     bool answerRaw(QTcpSocket* socket, const QByteArray& path);
 
-    QTcpServer m_server;
+    // Wraps each connection in TLS once a configuration is set.
+    class Listener : public QTcpServer
+    {
+    public:
+        QSslConfiguration tls;
+        bool useTls = false;
+
+    protected:
+        void incomingConnection(qintptr descriptor) override;
+    };
+
+    Listener m_server;
+    QTemporaryDir m_certificateFolder;
+    QSslConfiguration m_savedDefault;
+    bool m_trusting = false;
+    QString m_error;
     QMap<QByteArray, Handler> m_handlers;
     QMap<QByteArray, QList<RawStep>> m_raw;
     QList<QByteArray> m_stalled;

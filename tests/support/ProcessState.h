@@ -4,8 +4,11 @@
 // Before every test the test main puts back the state the process started with:
 // every scripted answer (the message box answer goes back to failing the test),
 // the sound and language-text recorders, the interface language (and Qt's texts
-// and locale with it), the program folder and settings file, and the environment. The suites of the engine add the page services'
-// remembered answers.
+// and locale with it), the program folder and settings file, and the environment.
+// The test mains add what lies above the shared support: the popup list, and in
+// the suites of the engine the page services' remembered answers, the Save As
+// folder, the options' main procedure, the off-the-record switch and the
+// downloads list.
 
 #include <functional>
 

@@ -3,6 +3,7 @@
 
 #include "updater/AsyncDownload.h"
 
+#include "support/DirectHandlers.h"
 #include "support/HttpServer.h"
 #include "support/Wait.h"
 
@@ -63,11 +64,11 @@ struct EventLog {
             e.code = code;
             add(e, d);
         });
-        QObject::connect(&d, &AsyncDownload::Authenticate, [this, &d](AsyncDownload::Credentials* credentials) {
+        QObject::connect(&d, &AsyncDownload::Authenticate, [this, &d](AsyncDownload::Credentials& credentials) {
             ++authentications;
             add({"Auth"}, d);
-            credentials->User = user;
-            credentials->Password = password;
+            credentials.User = user;
+            credentials.Password = password;
         });
     }
 
@@ -174,6 +175,22 @@ TEST_F(AsyncDownloadTest, DownloadIntoMemoryRaisesEveryStepInOrderAndKeepsACache
     }
     EXPECT_EQ(last, 100);
     EXPECT_EQ(log.find("P6")->percent, 100);
+}
+
+// The transfer reads the credentials back once the handlers have run, and they are
+// gone once the emit returns: a queued handler must never get them.
+TEST_F(AsyncDownloadTest, CredentialsReachDirectHandlersOnlyNeverQueuedOnes)
+{
+    AsyncDownload d;
+    const test_support::QueuedOutcome outcome =
+        test_support::emitWithQueuedHandler(&d, &AsyncDownload::Authenticate, [&d] {
+            AsyncDownload::Credentials credentials;
+            emit d.Authenticate(credentials);
+        });
+    EXPECT_TRUE(outcome.directRan);
+    EXPECT_EQ(outcome.queuedCalls, 0);
+    EXPECT_EQ(outcome.messages.filter(QStringLiteral("Cannot queue arguments")).size(), 1)
+        << outcome.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AsyncDownloadTest, QueryInfoAnswersOnlyWhileTheTransferRuns)
@@ -440,8 +457,8 @@ TEST_F(AsyncDownloadTest, CredentialsComeFromTheAuthenticateHandler)
     AsyncDownload wrong;
     EventLog wrongLog(wrong);
     wrongLog.user = "user";
-    QObject::connect(&wrong, &AsyncDownload::Authenticate, [&](AsyncDownload::Credentials* credentials) {
-        credentials->Password = QStringLiteral("guess %1").arg(wrongLog.authentications);
+    QObject::connect(&wrong, &AsyncDownload::Authenticate, [&](AsyncDownload::Credentials& credentials) {
+        credentials.Password = QStringLiteral("guess %1").arg(wrongLog.authentications);
     });
     wrong.Download(server.url("/private"));
     EXPECT_EQ(quint32(wrongLog.result()), quint32(InetError::AuthenticationRequired));

@@ -20,13 +20,8 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslSocket>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -606,69 +601,6 @@ TEST_F(UpdaterTest, TheStatusLineCutsLongServerTextsShort)
     EXPECT_EQ(redirect, "Redirecting to " + server.url(longPath).left(256 - 16) + QChar(0x2026));
 }
 
-// An HTTPS server on loopback with a certificate made for the test, trusted by the
-// process while the server lives; it answers every request with a redirect.
-class TlsRedirectServer : public QTcpServer
-{
-public:
-    TlsRedirectServer(const QString& folder, const QByteArray& location) : m_location(location)
-    {
-        const QString cert = folder + QStringLiteral("/cert.pem"), key = folder + QStringLiteral("/key.pem");
-        const int made = QProcess::execute(QStringLiteral("openssl"),
-                                           {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                            "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                                            "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
-        QFile certFile(cert), keyFile(key);
-        if (made != 0 || !certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
-            return;
-        m_cert = QSslCertificate(certFile.readAll(), QSsl::Pem);
-        m_key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
-        m_saved = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration trusting = m_saved;
-        trusting.addCaCertificate(m_cert);
-        QSslConfiguration::setDefaultConfiguration(trusting);
-        m_trusting = true;
-        listen(QHostAddress::LocalHost, 0);
-    }
-    ~TlsRedirectServer() override
-    {
-        if (m_trusting)
-            QSslConfiguration::setDefaultConfiguration(m_saved);
-    }
-    bool ready() const { return isListening() && !m_cert.isNull() && !m_key.isNull(); }
-    QString url(const QByteArray& path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
-    QList<QByteArray> requests;
-
-protected:
-    void incomingConnection(qintptr descriptor) override
-    {
-        auto* socket = new QSslSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        socket->setLocalCertificate(m_cert);
-        socket->setPrivateKey(m_key);
-        connect(socket, &QSslSocket::readyRead, this, [this, socket] {
-            const QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-            socket->setProperty("buffer", buffer);
-            if (!buffer.contains("\r\n\r\n"))
-                return;
-            const QByteArray path = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
-            requests << path;
-            socket->write("HTTP/1.1 302 Found\r\nLocation: " + m_location + path
-                          + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        socket->startServerEncryption();
-    }
-
-private:
-    QByteArray m_location;
-    QSslCertificate m_cert;
-    QSslKey m_key;
-    QSslConfiguration m_saved;
-    bool m_trusting = false;
-};
-
 TEST_F(UpdaterTest, AnEncryptedPackageAddressIsNeverFollowedToAPlainOne)
 {
     // The plain server would hand out the package and a valid signature for it: only
@@ -680,14 +612,23 @@ TEST_F(UpdaterTest, AnEncryptedPackageAddressIsNeverFollowedToAPlainOne)
     HttpResponse sig;
     sig.body = keys.sign(package);
     plain.serve(PackagePath + ".sig", sig);
-    TlsRedirectServer tls(m_work.path(), plain.url().chopped(1).toLatin1());
-    ASSERT_TRUE(tls.ready());
+    // The encrypted server sends every request on to the plain one.
+    HttpServer tls;
+    ASSERT_TRUE(tls.useTls()) << tls.error().toStdString();
+    const QByteArray plainRoot = plain.url().chopped(1).toLatin1();
+    tls.serve(PackagePath, [plainRoot](const test_support::HttpRequest& r) {
+        HttpResponse redirect;
+        redirect.status = 302;
+        redirect.headers = {{"Location", plainRoot + r.path}};
+        return redirect;
+    });
     offer("1.10.0", tls.url(PackagePath));
     boxes.queueAnswer(MessageBox::Yes);
     run();
 
     // The encrypted server was reached and its redirect refused.
-    EXPECT_EQ(tls.requests, QList<QByteArray>{PackagePath});
+    ASSERT_EQ(tls.requests().size(), 1);
+    EXPECT_EQ(tls.requests()[0].path, PackagePath);
     ASSERT_EQ(boxes.shown().size(), 3);
     EXPECT_TRUE(boxes.shown()[1].text.startsWith("Error 800C0014: Redirect Failed\r\n\r\nThe server asked was 127.0.0.1:"))
         << boxes.shown()[1].text.toStdString();

@@ -4,11 +4,15 @@
 #include "support/ProcessState.h"
 #include "support/TestMain.h"
 
+#include "downloads/DownloadManager.h"
+#include "engine/BrowserProfile.h"
 #include "engine/EngineDrawing.h"
+#include "options/frmOptions.h"
 #include "pagecommands/PageCommands.h"
 #include "pageservices/CertificateErrorHandler.h"
 #include "pageservices/PermissionHandler.h"
 #include "pageservices/ScriptDialogs.h"
+#include "popup/modPopup.h"
 
 int main(int argc, char** argv)
 {
@@ -17,12 +21,19 @@ int main(int argc, char** argv)
         [] {
             EngineDrawing::choose();
             // What a person allowed in one test (a site's feature, a bad
-            // certificate) would otherwise be allowed without asking in the next.
+            // certificate) would otherwise be allowed without asking in the next;
+            // what one test loaded, saved, downloaded or switched would be there
+            // at the start of the next.
             const int answerTimeLimit = PageCommands::answerTimeLimit();
             test_support::addStateReset([answerTimeLimit] {
                 PermissionHandler::clearAnswers();
                 CertificateErrorHandler::clearExceptions();
                 PageCommands::setAnswerTimeLimit(answerTimeLimit);
+                PageCommands::setSaveFolder(QString());
+                UnloadPopupURLs();
+                frmOptions::SetMainProcedure(nullptr);
+                BrowserProfile::setOffTheRecord(false);
+                DownloadManager::reset();
             });
         });
 }
