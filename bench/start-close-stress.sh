@@ -250,8 +250,8 @@ fi
 # Menu commands typed into the frame while a profile of 300 addresses opens: on a
 # virtual display of its own, with xdotool.
 if wanted commands-burst-opening || wanted close-all-opening; then
-    command -v Xvfb > /dev/null && command -v xdotool > /dev/null && command -v xprop > /dev/null \
-        || { echo "the command races need Xvfb, xdotool and xprop (scripts/corvane installs them)" >&2; exit 2; }
+    command -v Xvfb > /dev/null && command -v xdotool > /dev/null && command -v xwininfo > /dev/null \
+        || { echo "the command races need Xvfb, xdotool and xwininfo (scripts/corvane installs them)" >&2; exit 2; }
     display=90
     while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
@@ -275,11 +275,13 @@ type_keys() { # $1 window, $2... keys
 # was lost: it reached the frame, or the X server handed it to the menu that had just
 # taken the keyboard, and that menu, closed by the command before it, swallowed it
 # (an Alt+F typed after Window > Open Browsers > Close All, before the Window menu
-# had even opened, never opened File). The menus are told apart by their window type.
+# had even opened, never opened File). A menu is the program's one kind of window
+# that bypasses the window manager (override-redirect); its window type does not
+# tell (a menu of the menu bar may say "normal").
 open_menus() { # the left edges of the program's open menus
     local x
     for x in $(xdotool search --onlyvisible --pid "$pid" 2> /dev/null); do
-        xprop -id "$x" _NET_WM_WINDOW_TYPE 2> /dev/null | grep -q POPUP_MENU \
+        xwininfo -id "$x" 2> /dev/null | grep -q 'Override Redirect State: yes' \
             && xdotool getwindowgeometry "$x" 2> /dev/null | sed -n 's/.*Position: \([0-9-]*\),.*/\1/p'
     done
 }
