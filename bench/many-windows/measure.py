@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Many windows, side by side: Corvane against a bare Qt WebEngine program.
+"""Many windows, side by side: Corvane against a bare Qt WebEngine program and
+against Falkon, another Qt WebEngine browser, run as it comes.
 
 Started by run.sh inside an X server of its own (DISPLAY set). For every case
 each program runs in turn on the same loopback pages:
 
   start     the program with one address: start -> that page loaded
             (median over --start-runs), the memory 5 s later
-  profile N Corvane with a profile of N addresses, the bare program with the
-            same N addresses on its command line: start -> all loaded, when the
+  profile N Corvane with a profile of N addresses, the bare program and
+            Falkon with the same N addresses on their command lines (Falkon
+            opens them as tabs of one window): start -> all loaded, when the
             window first answers a ping, the longest and the median time a
             ping waited for its answer while loading, the memory 5 s after
             the last load
 
 A run that does not load everything in its time says how many pages were asked
-for, ran their script and loaded, and what the tree held then. Between runs
+for, ran their script and loaded, and what the tree held then. A run whose
+process tree grows past --ceiling-gib (summed PSS, sampled every second), or
+that leaves less than --reserve-gib of the machine's memory available, is
+stopped there, so that no program can make the machine swap or run out of
+memory: the table says where it stood. Between runs
 the program gets SIGTERM (its exit status goes in the table), and whatever of
 its process tree is left is killed.
 
@@ -42,6 +48,7 @@ import urllib.parse
 PAGE = 4096
 PFN_MASK = (1 << 55) - 1
 MIB = 1024 * 1024
+GIB = 1024 * MIB
 
 
 # ---------------------------------------------------------------- the pages
@@ -210,6 +217,32 @@ def tree_cpu(root):
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
+def tree_pss(root):
+    """The summed PSS of the tree: cheap enough to sample every second."""
+    pss = 0
+    for pid in process_tree(root):
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        pss += int(line.split()[1]) * 1024
+                        break
+        except (OSError, ValueError):
+            continue
+    return pss
+
+
+def mem_available():
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    return int(line.split()[1]) * 1024
+    except (OSError, ValueError):
+        pass
+    return None
+
+
 def tree_memory(root):
     """Distinct physical pages of the tree, with the method used."""
     pids = process_tree(root)
@@ -251,12 +284,15 @@ def tree_memory(root):
     return {"bytes": len(pfns) * PAGE, "method": "pagemap", "processes": len(pids), "pss": pss, "rss": rss}
 
 
-def end_tree(proc, grace):
+def end_tree(proc, grace, stopped=False):
     """SIGTERM to the program, then whatever of its tree is left is killed.
-    Returns the program's exit status as text."""
+    Returns the program's exit status as text. A tree stopped at the memory
+    ceiling is killed at once."""
     before = [(p, start_time(p)) for p in process_tree(proc.pid)]
     status = None
-    if proc.poll() is not None:
+    if stopped:
+        status = "killed at the memory ceiling"
+    elif proc.poll() is not None:
         status = describe(proc.returncode) + " (ended before SIGTERM)"
     else:
         proc.send_signal(signal.SIGTERM)
@@ -351,6 +387,39 @@ class Bench:
         self.page_size = None
         self.work = tempfile.mkdtemp(prefix="many-windows-")
 
+    def over_ceiling(self, pid, t0):
+        """Where the run stood when its tree passed the memory ceiling or the
+        machine ran short, else None."""
+        pss = tree_pss(pid)
+        available = mem_available()
+        if pss > self.args.ceiling_gib * GIB or (available is not None and available < self.args.reserve_gib * GIB):
+            return {"pss": pss, "after": time.monotonic() - t0, "available": available}
+        return None
+
+    def hand_over(self, run, urls, env, log, deadline, handed):
+        """Gives the running Falkon the further addresses, one `falkon URL` each,
+        as a user's desktop would, once it has loaded its first page (before, the
+        launcher would find no instance and start one of its own)."""
+        with self.pages.cond:
+            while not self.pages.loaded.get(run) and time.monotonic() < deadline:
+                self.pages.cond.wait(0.2)
+        started = time.monotonic()
+        count = 0
+        for url in urls:
+            if time.monotonic() >= deadline:
+                break
+            launcher = subprocess.Popen([self.args.falkon, url], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL, start_new_session=True)
+            try:
+                launcher.wait(30)
+                count += 1
+            except subprocess.TimeoutExpired:
+                # It did not hand over: an instance of its own, not measured.
+                os.killpg(launcher.pid, signal.SIGKILL)
+                launcher.wait()
+                break
+        handed.update({"count": count, "seconds": time.monotonic() - started})
+
     def addresses(self, run, n):
         return ["%s/%s/p%d" % (self.base, run, i) for i in range(1, n + 1)]
 
@@ -369,6 +438,12 @@ class Bench:
 
     def command(self, program, run, n, kind, home):
         urls = self.addresses(run, n)
+        if program == "falkon":
+            # Its profile in this run's own HOME and XDG folders, so nothing is
+            # kept between runs and there is no session to restore. Falkon opens
+            # one address from its command line; the others are handed to it
+            # (hand_over) as further tabs.
+            return [self.args.falkon, urls[0]]
         if program == "bare":
             size = ["--size", "%dx%d" % self.page_size] if self.page_size else []
             return [self.args.bare] + size + urls
@@ -396,15 +471,38 @@ class Bench:
         cmd = self.command(program, run, n, kind, home)
         log = open(os.path.join(home, "output.txt"), "w")
         ping_out = os.path.join(home, "ping.txt")
+        env = self.environment(home)
+        bus = None
+        if program == "falkon":
+            # Falkon finds its running instance on the session bus: one of its own
+            # per run.
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         t0 = time.monotonic()
-        proc = subprocess.Popen(cmd, env=self.environment(home), stdout=log, stderr=subprocess.STDOUT,
+        proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=subprocess.STDOUT,
                                 stdin=subprocess.DEVNULL, start_new_session=True)
         with open(ping_out, "w") as pf:
             pinger = subprocess.Popen([self.args.ping, str(proc.pid)], stdout=pf, stderr=subprocess.STDOUT)
+        handed = {}
+        if program == "falkon" and n > 1:
+            threading.Thread(target=self.hand_over, args=(run, self.addresses(run, n)[1:], env, log, t0 + timeout,
+                                                          handed), daemon=True).start()
         deadline = t0 + timeout
+        stopped, next_sample = None, t0 + 1
         with self.pages.cond:
             while len(self.pages.loaded.get(run, {})) < n and time.monotonic() < deadline and proc.poll() is None:
                 self.pages.cond.wait(0.2)
+                if time.monotonic() >= next_sample:
+                    next_sample = time.monotonic() + 1
+                    stopped = self.over_ceiling(proc.pid, t0)
+                    if stopped:
+                        # Stop it now, not after its grace: every second costs memory.
+                        try:
+                            os.killpg(proc.pid, signal.SIGSTOP)
+                        except OSError:
+                            pass
+                        break
         times = self.pages.times(run)
         done = len(times) >= n
         # The work it took, which the machine's other load disturbs less than
@@ -425,7 +523,10 @@ class Bench:
         }
         if program == "corvane" and result["page_size"]:
             self.page_size = result["page_size"]
-        if proc.poll() is not None:
+        if stopped:
+            stopped["loaded"] = len(times)
+            result["stopped"] = stopped
+        elif proc.poll() is not None:
             result["died"] = describe(proc.returncode)
         elif not done:
             # For the record: what the tree held when the time was up.
@@ -442,7 +543,15 @@ class Bench:
             pinger.kill()
             pinger.wait()
         result.update(ping_figures(ping_out, t0, end))
-        result["exit"] = end_tree(proc, self.args.grace)
+        if handed:
+            result["handed_over"] = handed
+        if stopped:
+            result["exit"] = end_tree(proc, 0, stopped=True)
+        else:
+            result["exit"] = end_tree(proc, self.args.grace)
+        if bus:
+            bus.terminate()
+            bus.wait()
         log.close()
         result["tail"] = tail(os.path.join(home, "output.txt"))
         if not self.args.keep:
@@ -459,10 +568,19 @@ def tail(path, lines=3):
         return []
 
 
+def stopped_text(r):
+    st = r["stopped"]
+    return "stopped at %.1f GiB after %.0f s, %d of %d loaded" % (st["pss"] / GIB, st["after"], st["loaded"], r["n"])
+
+
 def note(r):
     parts = ["%-7s %-7s n=%-4d" % (r["program"], r["kind"], r["n"])]
     if r["finished"]:
         parts.append("all loaded %.2f s" % r["all_loaded"])
+    elif "stopped" in r:
+        st = r["stopped"]
+        parts.append("STOPPED at the memory ceiling: %s (tree PSS; machine had %.1f GiB available)"
+                     % (stopped_text(r), (st["available"] or 0) / GIB))
     else:
         parts.append("did not finish (%d of %d loaded, %d asked for, %d ran their script)"
                      % (r["loaded"], r["n"], r["requested"], r["scripts_ran"]))
@@ -476,6 +594,8 @@ def note(r):
     if "memory" in r:
         parts.append("memory %.0f MiB (%s, %d processes)" % (r["memory"]["bytes"] / MIB, r["memory"]["method"],
                                                              r["memory"]["processes"]))
+    if "handed_over" in r:
+        parts.append("%d addresses handed over in %.1f s" % (r["handed_over"]["count"], r["handed_over"]["seconds"]))
     if "died" in r:
         parts.append("DIED: " + r["died"])
     parts.append("end: " + r["exit"])
@@ -483,6 +603,9 @@ def note(r):
 
 
 # ---------------------------------------------------------------- the table
+
+NAMES = {"corvane": "Corvane", "bare": "bare", "falkon": "Falkon"}
+
 
 def median(values):
     values = [v for v in values if v is not None]
@@ -500,21 +623,23 @@ def fmt(v, unit=""):
 
 
 def ratio(a, b):
+    if isinstance(a, str) or isinstance(b, str):
+        return ""
     if a is None or b is None or b == 0:
         return "-"
     return "%.2f" % (a / b)
 
 
-def summarise(results, sizes):
-    rows = []  # (case, metric, corvane, bare)
+def summarise(results, sizes, programs):
+    """Rows of (case, measure, {program: value}), and the figures the goals use."""
+    rows = []
     by = {}
     for r in results:
         by.setdefault((r["kind"], r["n"], r["program"]), []).append(r)
 
     def pick(kind, n, program, key, sub=None):
-        rs = by.get((kind, n, program), [])
         vals = []
-        for r in rs:
+        for r in by.get((kind, n, program), []):
             v = r.get(key)
             if sub and isinstance(v, dict):
                 v = v.get(sub)
@@ -526,6 +651,9 @@ def summarise(results, sizes):
         bad = [r for r in rs if not r["finished"]]
         if not bad:
             return None
+        stopped = [r for r in bad if "stopped" in r]
+        if stopped:
+            return "; ".join(stopped_text(r) for r in stopped)
         return "did not finish (%s of %d loaded, %s asked for, %s ran script)" % (
             ",".join(str(r["loaded"]) for r in bad), n, ",".join(str(r["requested"]) for r in bad),
             ",".join(str(r["scripts_ran"]) for r in bad))
@@ -534,7 +662,10 @@ def summarise(results, sizes):
         v = pick(kind, n, program, "memory", "bytes")
         if v is None:
             at = pick(kind, n, program, "memory_at_timeout", "bytes")
-            return None if at is None else "%.0f at timeout" % (at / MIB)
+            if at is not None:
+                return "%.0f at timeout" % (at / MIB)
+            st = pick(kind, n, program, "stopped", "pss")
+            return None if st is None else "%.0f when stopped (PSS)" % (st / MIB)
         return v / MIB
 
     def area(kind, n, program):
@@ -543,68 +674,60 @@ def summarise(results, sizes):
 
     def exits(kind, n, program):
         return "; ".join(sorted({r["exit"] + (" [died: %s]" % r["died"] if "died" in r else "")
-                                 for r in by.get((kind, n, program), [])}))
+                                 for r in by.get((kind, n, program), [])})) or None
+
+    def row(case, measure, f):
+        rows.append((case, measure, {p: f(p) for p in programs}))
+        return rows[-1][2]
 
     figures = {}
-    if by.get(("start", 1, "corvane")) or by.get(("start", 1, "bare")):
-        runs = len(by.get(("start", 1, "corvane"), []))
+    if any(by.get(("start", 1, p)) for p in programs):
+        runs = max(len(by.get(("start", 1, p), [])) for p in programs)
         case = "start, 1 address (median of %d)" % runs
-        c, b = pick("start", 1, "corvane", "first_page"), pick("start", 1, "bare", "first_page")
-        figures["start"] = (c, b)
-        rows.append((case, "start -> page loaded [s]", c, b))
-        c2, b2 = pick("start", 1, "corvane", "first_answer"), pick("start", 1, "bare", "first_answer")
-        rows.append((case, "first ping answer [s]", c2, b2))
-        cm, bm = mem("start", 1, "corvane"), mem("start", 1, "bare")
-        figures["mem1"] = (cm, bm)
-        rows.append((case, "memory [MiB]", cm, bm))
-        rows.append((case, "page area [px]", area("start", 1, "corvane"), area("start", 1, "bare")))
-        rows.append((case, "end after SIGTERM", exits("start", 1, "corvane"), exits("start", 1, "bare")))
+        figures["start"] = row(case, "start -> page loaded [s]", lambda p: pick("start", 1, p, "first_page"))
+        row(case, "first ping answer [s]", lambda p: pick("start", 1, p, "first_answer"))
+        figures["mem1"] = row(case, "memory [MiB]", lambda p: mem("start", 1, p))
+        row(case, "page area [px]", lambda p: area("start", 1, p))
+        row(case, "end after SIGTERM", lambda p: exits("start", 1, p))
     for n in sizes:
-        if not (by.get(("profile", n, "corvane")) or by.get(("profile", n, "bare"))):
+        if not any(by.get(("profile", n, p)) for p in programs):
             continue
         case = "profile of %d" % n
-        c = unfinished("profile", n, "corvane") or pick("profile", n, "corvane", "all_loaded")
-        b = unfinished("profile", n, "bare") or pick("profile", n, "bare", "all_loaded")
-        figures["all%d" % n] = (c, b)
-        rows.append((case, "start -> all loaded [s]", c, b))
-        rows.append((case, "start -> first page [s]", pick("profile", n, "corvane", "first_page"),
-                     pick("profile", n, "bare", "first_page")))
-        rows.append((case, "processor until loaded [s]", pick("profile", n, "corvane", "cpu"),
-                     pick("profile", n, "bare", "cpu")))
-        rows.append((case, "first ping answer [s]", pick("profile", n, "corvane", "first_answer"),
-                     pick("profile", n, "bare", "first_answer")))
-        rows.append((case, "longest unanswered [s]", pick("profile", n, "corvane", "longest_unanswered"),
-                     pick("profile", n, "bare", "longest_unanswered")))
-        rows.append((case, "median ping wait [s]", pick("profile", n, "corvane", "median_wait"),
-                     pick("profile", n, "bare", "median_wait")))
-        cm, bm = mem("profile", n, "corvane"), mem("profile", n, "bare")
-        figures["mem%d" % n] = (cm, bm)
-        rows.append((case, "memory [MiB]", cm, bm))
-        def processes(program):
-            return pick("profile", n, program, "memory", "processes") or pick(
-                "profile", n, program, "memory_at_timeout", "processes")
-
-        rows.append((case, "processes in tree", processes("corvane"), processes("bare")))
-        rows.append((case, "page area [px]", area("profile", n, "corvane"), area("profile", n, "bare")))
-        rows.append((case, "end after SIGTERM", exits("profile", n, "corvane"), exits("profile", n, "bare")))
+        figures["all%d" % n] = row(case, "start -> all loaded [s]",
+                                   lambda p: unfinished("profile", n, p) or pick("profile", n, p, "all_loaded"))
+        row(case, "start -> first page [s]", lambda p: pick("profile", n, p, "first_page"))
+        row(case, "processor until loaded [s]", lambda p: pick("profile", n, p, "cpu"))
+        row(case, "first ping answer [s]", lambda p: pick("profile", n, p, "first_answer"))
+        figures["ping%d" % n] = row(case, "longest unanswered [s]",
+                                    lambda p: pick("profile", n, p, "longest_unanswered"))
+        row(case, "median ping wait [s]", lambda p: pick("profile", n, p, "median_wait"))
+        figures["mem%d" % n] = row(case, "memory [MiB]", lambda p: mem("profile", n, p))
+        row(case, "processes in tree", lambda p: pick("profile", n, p, "memory", "processes")
+            or pick("profile", n, p, "memory_at_timeout", "processes"))
+        row(case, "page area [px]", lambda p: area("profile", n, p))
+        row(case, "end after SIGTERM", lambda p: exits("profile", n, p))
     return rows, figures
 
 
-def print_table(rows):
-    w0 = max([len("case")] + [len(r[0]) for r in rows])
-    w1 = max([len("measure")] + [len(r[1]) for r in rows])
-    text_rows = [(r[0], r[1], fmt(r[2]), fmt(r[3]),
-                  ratio(r[2], r[3]) if not isinstance(r[2], str) and not isinstance(r[3], str) else "")
-                 for r in rows]
-    wc = max([len("Corvane")] + [len(r[2]) for r in text_rows])
-    wb = max([len("bare")] + [len(r[3]) for r in text_rows])
-    print("| %-*s | %-*s | %*s | %*s | %s |" % (w0, "case", w1, "measure", wc, "Corvane", wb, "bare", "Corvane / bare"))
-    print("|%s|%s|%s|%s|%s|" % ("-" * (w0 + 2), "-" * (w1 + 2), "-" * (wc + 1) + ":", "-" * (wb + 1) + ":",
-                                "-" * 15 + ":"))
+def print_table(rows, programs):
+    peers = [p for p in programs if p != "corvane"] if "corvane" in programs else []
+    head = ["case", "measure"] + [NAMES.get(p, p) for p in programs] + ["Corvane / %s" % NAMES.get(p, p) for p in peers]
+    body = []
     last = None
-    for case, measure, c, b, q in text_rows:
-        print("| %-*s | %-*s | %*s | %*s | %14s |" % (w0, case if case != last else "", w1, measure, wc, c, wb, b, q))
+    for case, measure, values in rows:
+        cells = [case if case != last else "", measure] + [fmt(values[p]) for p in programs]
+        # A measure given as text (a page area, an exit, a run that did not
+        # finish) has no ratio.
+        cells += [ratio(values["corvane"], values[p]) for p in peers]
+        body.append(cells)
         last = case
+    widths = [max(len(r[i]) for r in [head] + body) for i in range(len(head))]
+    print("| " + " | ".join("%-*s" % (w, h) if i < 2 else "%*s" % (w, h)
+                            for i, (w, h) in enumerate(zip(widths, head))) + " |")
+    print("|" + "|".join("-" * (w + 2) if i < 2 else "-" * (w + 1) + ":" for i, w in enumerate(widths)) + "|")
+    for cells in body:
+        print("| " + " | ".join("%-*s" % (w, c) if i < 2 else "%*s" % (w, c)
+                                for i, (w, c) in enumerate(zip(widths, cells))) + " |")
 
 
 def goals(figures, sizes):
@@ -613,23 +736,26 @@ def goals(figures, sizes):
     def verdict(ok):
         return "met" if ok else "NOT met"
 
-    c, b = figures.get("start", (None, None))
+    def get(key, program):
+        return figures.get(key, {}).get(program)
+
+    def number(v):
+        return v if isinstance(v, (int, float)) else None
+
+    c, b = get("start", "corvane"), get("start", "bare")
     out.append(("start -> first page <= 1.1 x bare",
                 "not measured" if c is None or b is None else "%s (%.2f x)" % (verdict(c <= 1.1 * b), c / b)))
-    c, b = figures.get("all10", (None, None))
+    c, b = get("all10", "corvane"), get("all10", "bare")
     if isinstance(c, str):
         out.append(("profile of 10 -> all loaded <= 1.2 x bare", "NOT met (%s)" % c))
     else:
         out.append(("profile of 10 -> all loaded <= 1.2 x bare",
-                    "not measured" if c is None or b is None or isinstance(b, str)
+                    "not measured" if c is None or number(b) is None
                     else "%s (%.2f x)" % (verdict(c <= 1.2 * b), c / b)))
     # At most linear: the time each further address costs (the start taken off)
     # does not grow with the size of the profile.
-    base = figures.get("start", (None, None))[0] or 0.0
-    per = []
-    for n in sizes:
-        t = figures.get("all%d" % n, (None, None))[0]
-        per.append((n, t))
+    base = get("start", "corvane") or 0.0
+    per = [(n, get("all%d" % n, "corvane")) for n in sizes if "all%d" % n in figures]
     measured = [(n, (t - base) / n) for n, t in per if isinstance(t, (int, float)) and n > 1]
     missing = [n for n, t in per if not isinstance(t, (int, float))]
     text = ", ".join("%d: %.0f ms" % (n, s * 1000) for n, s in measured)
@@ -638,22 +764,29 @@ def goals(figures, sizes):
                     "NOT met (did not finish: %s; per address: %s)" % (", ".join(map(str, missing)), text or "-")))
     elif len(measured) >= 2:
         ok = measured[-1][1] <= 1.25 * min(s for _, s in measured)
-        out.append(("all loaded at most linear up to %d" % max(sizes),
+        out.append(("all loaded at most linear up to %d (largest per address <= 1.25 x cheapest)" % max(sizes),
                     "%s (per address after start: %s)" % (verdict(ok), text)))
     else:
         out.append(("all loaded at most linear", "not measured"))
-    def number(v):
-        return v if isinstance(v, (int, float)) else None
-
-    c, b = (number(v) for v in figures.get("mem1", (None, None)))
+    c, b = number(get("mem1", "corvane")), number(get("mem1", "bare"))
     out.append(("memory, 1 window <= bare + 5 MiB",
                 "not measured" if c is None or b is None else "%s (%+.1f MiB)" % (verdict(c <= b + 5), c - b)))
-    c = number(figures.get("mem10", (None, None))[0])
-    out.append(("memory, 10 windows <= 440 MiB",
-                "not measured" if c is None else "%s (%.0f MiB)" % (verdict(c <= 440), c)))
-    c = number(figures.get("mem500", (None, None))[0])
-    out.append(("memory, 500 windows <= 2 GiB",
-                "not measured" if c is None else "%s (%.0f MiB)" % (verdict(c <= 2048), c)))
+    for n, limit, text in ((10, 440, "440 MiB"), (500, 2048, "2 GiB"), (1000, 1024, "1 GiB")):
+        if "mem%d" % n not in figures:
+            continue
+        c = number(get("mem%d" % n, "corvane"))
+        out.append(("memory, %d windows < %s" % (n, text) if n == 1000 else
+                    "memory, %d windows <= %s" % (n, text),
+                    "not measured" if c is None else "%s (%.0f MiB)" % (verdict(c < limit if n == 1000
+                                                                               else c <= limit), c)))
+    # The interface answers while a large profile loads.
+    largest = max((n for n in sizes if "ping%d" % n in figures), default=None)
+    if largest is not None and largest >= 1000:
+        c = number(get("ping%d" % largest, "corvane"))
+        others = ", ".join("%d: %.0f ms" % (n, get("ping%d" % n, "corvane") * 1000) for n in sizes
+                           if number(get("ping%d" % n, "corvane")) is not None)
+        out.append(("longest unanswered ping while %d load < 100 ms" % largest,
+                    "not measured" if c is None else "%s (%s)" % (verdict(c < 0.1), others)))
     print()
     print("| goal | result |")
     print("|---|---|")
@@ -677,19 +810,32 @@ def main():
     p.add_argument("--bare", required=True)
     p.add_argument("--ping", required=True)
     p.add_argument("--start-runs", type=int, default=5, help="runs of the one-address start (0: none)")
-    p.add_argument("--sizes", default="10,50,200,500",
+    p.add_argument("--falkon", default=shutil.which("falkon"), help="Falkon (default: the one on PATH)")
+    p.add_argument("--sizes", default="10,50,200,500,1000",
                    help="profile sizes, each N or N:TIMEOUT; empty for none (default %(default)s)")
     p.add_argument("--repeat", type=int, default=1, help="runs per profile size (median)")
     p.add_argument("--timeout", type=float, default=300, help="seconds a run may take to load (default %(default)s)")
     p.add_argument("--settle", type=float, default=5, help="seconds after the last load before memory is counted")
     p.add_argument("--grace", type=int, default=60, help="seconds a program may take to end after SIGTERM")
-    p.add_argument("--programs", default="corvane,bare")
+    p.add_argument("--programs", default=None,
+                   help="of corvane,bare,falkon (default: all three, Falkon where it is installed)")
+    p.add_argument("--falkon-up-to", type=int, default=10,
+                   help="the largest profile Falkon gets: it takes each further address from a launcher"
+                        " of its own, about 0.6 s each here (default %(default)s)")
+    p.add_argument("--ceiling-gib", type=float, default=16,
+                   help="a run whose tree passes this (summed PSS) is stopped there (default %(default)s)")
+    p.add_argument("--reserve-gib", type=float, default=3,
+                   help="a run is stopped when the machine has less available (default %(default)s)")
     p.add_argument("--chromium-flags", default="--disable-gpu --disable-background-networking --no-first-run")
     p.add_argument("--json", help="write every run's figures here")
     p.add_argument("--keep", action="store_true", help="keep each run's folder (output, ping log)")
     args = p.parse_args()
 
+    if args.programs is None:
+        args.programs = "corvane,bare" + (",falkon" if args.falkon else "")
     programs = [x for x in args.programs.split(",") if x]
+    if "falkon" in programs and not args.falkon:
+        p.error("no falkon on PATH (Debian package falkon); give --falkon or leave it out of --programs")
     sizes = sorted(parse_sizes(args.sizes, args.timeout))
     pages = Pages()
     server = make_server(pages)
@@ -706,6 +852,8 @@ def main():
         for n, timeout in sizes:
             for i in range(args.repeat):
                 for program in programs:
+                    if program == "falkon" and n > args.falkon_up_to:
+                        continue
                     results.append(bench.run(program, "profile", n, timeout))
     except KeyboardInterrupt:
         print("interrupted; the table shows what ran", flush=True)
@@ -721,9 +869,9 @@ def main():
     print("memory: %s" % (", ".join("distinct physical pages of the tree (pagemap)" if m == "pagemap"
                                      else "summed PSS of the tree (page frames unreadable)" for m in methods)
                           or "not measured"))
-    rows, figures = summarise(results, [n for n, _ in sizes])
+    rows, figures = summarise(results, [n for n, _ in sizes], programs)
     print()
-    print_table(rows)
+    print_table(rows, programs)
     goals(figures, [n for n, _ in sizes])
 
 

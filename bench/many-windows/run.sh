@@ -1,13 +1,17 @@
 #!/bin/bash
-# Many windows, side by side: Corvane against a bare Qt WebEngine program, on
-# loopback pages, under an X server of its own (Xvfb, 1280x1024). Prints every
-# run as it ends, then a table with the ratios Corvane / bare and the goals.
+# Many windows, side by side: Corvane against a bare Qt WebEngine program and
+# against Falkon (where installed; Debian: falkon), on loopback pages, under an X
+# server of its own (Xvfb, 1280x1024). Prints every run as it ends, then a table
+# with the ratios Corvane / bare and Corvane / Falkon, and the goals.
 #
-#   nice -n 5 bench/many-windows/run.sh [--start-runs 5] [--sizes 10,50,200,500:300]
-#                                       [--repeat 1] [--timeout 300] [--json FILE] ...
+#   nice -n 5 bench/many-windows/run.sh [--start-runs 5] [--sizes 10,50,200,500,1000:600]
+#                                       [--repeat 1] [--timeout 300] [--json FILE]
+#                                       [--programs corvane,bare,falkon] [--ceiling-gib 16] ...
 #
 # --sizes takes profile sizes, each N or N:TIMEOUT in seconds; --help lists the
-# rest. A quick look: --start-runs 1 --sizes 10. Needs the programs built:
+# rest. A run whose process tree passes --ceiling-gib, or that leaves the machine
+# less than --reserve-gib (3) available, is stopped there and the table says
+# where it stood. A quick look: --start-runs 1 --sizes 10. Needs the programs built:
 #   cmake --build build --target Corvane program_folder bare_webengine x11_ping
 # and Xvfb (Debian: xvfb). BUILD=dir picks another build tree. Memory is read
 # from /proc/PID/pagemap, which gives page frame numbers to root only; other

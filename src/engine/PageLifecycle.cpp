@@ -171,7 +171,13 @@ void PageLifecycle::update()
         pressed.insert(live[i]);
 
     // Told after the pass: a listener may close windows, which changes the table.
-    QList<QPointer<WebBrowser>> discardedNow;
+    // One page goes per pass: the engine takes a page's renderer down on the
+    // interface thread, a few milliseconds each, and a profile of hundreds loading
+    // has a dozen due at every tick; taken together they held up the user's input
+    // for a tenth of a second and more. The others go in passes of their own, each
+    // on a later turn of the event loop.
+    QPointer<WebBrowser> discardedNow;
+    bool moreDue = false;
     for (Entry& e : m_entries) {
         WebBrowser* b = e.browser;
         if (!b || !e.hidden.isValid() || b->Busy() || b->NavigationPending())
@@ -189,11 +195,21 @@ void PageLifecycle::update()
                 askThenFreeze(e);
         } else if (state == State::Frozen && !e.keep && (press || hiddenFor >= m_discardAfter)
                    && recommended == State::Discarded) {
+            if (discardedNow) {
+                moreDue = true;
+                continue;
+            }
             page->setLifecycleState(State::Discarded);
-            discardedNow << b;
+            discardedNow = b;
         }
     }
-    for (const QPointer<WebBrowser>& b : discardedNow)
-        if (b)
-            emit discarded(b);
+    if (moreDue && !m_passPosted) {
+        m_passPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_passPosted = false;
+            update();
+        });
+    }
+    if (discardedNow)
+        emit discarded(discardedNow);
 }

@@ -48,7 +48,9 @@ public:
     void setCovered(WebBrowser* browser, bool covered);
     bool covered(WebBrowser* browser) const;
 
-    // Runs the rules once now (the timer runs them every tick).
+    // Runs the rules once now (the timer runs them every tick). A pass discards at
+    // most one page; when more are due it runs again on the next turn of the
+    // event loop.
     void update();
 
 signals:
@@ -73,5 +75,6 @@ private:
     int m_discardAfter = kDiscardAfterMs;
     int m_liveHidden = kLiveHiddenPages;
     QTimer* m_timer = nullptr;
+    bool m_passPosted = false;
     QHash<const QObject*, Entry> m_entries;
 };

@@ -245,6 +245,47 @@ TEST_F(ManyWindowsTest, BeyondTheLiveHiddenLimitTheLongestHiddenGoWithoutWaiting
     EXPECT_NE(w[1]->brwWebBrowser()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Discarded);
 }
 
+TEST_F(ManyWindowsTest, PagesDueTogetherAreDiscardedOneATurnOfTheEventLoop)
+{
+    // Taking a page's renderer down holds the interface thread: several due at
+    // the same tick go one by one, with the user's input able to run between.
+    for (const char* p : {"/a", "/b", "/c", "/top"}) {
+        server.serveHtml(p, "<title>" + QByteArray(p + 1) + "</title>");
+        frame->NewBrowserWindow(server.url(QString::fromLatin1(p)), {}); // in the usual window state
+        ASSERT_TRUE(waitFor([&] { return !frame->BrowserWindows().last()->brwWebBrowser()->Busy(); }));
+    }
+    const QList<frmBrowser*> w = frame->BrowserWindows();
+    qRegisterMetaType<WebBrowser*>();
+    QSignalSpy discarded(frame->Lifecycle(), &PageLifecycle::discarded);
+    // Frozen at once, discarded only when told (no tick comes in the test's time).
+    frame->Lifecycle()->setThresholds(0, 3600 * 1000, 3600 * 1000);
+    for (int i = 0; i < 3; ++i)
+        w[i]->showMinimized();
+    frame->UpdateWindowCover();
+    const auto all = [&](QWebEnginePage::LifecycleState state, bool recommended) {
+        for (int i = 0; i < 3; ++i) {
+            QWebEnginePage* page = w[i]->brwWebBrowser()->page();
+            if ((recommended ? page->recommendedState() : page->lifecycleState()) != state)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        frame->Lifecycle()->update();
+        return all(QWebEnginePage::LifecycleState::Frozen, false);
+    }));
+    ASSERT_TRUE(waitFor([&] { return all(QWebEnginePage::LifecycleState::Discarded, true); }));
+    ASSERT_TRUE(discarded.isEmpty());
+
+    frame->Lifecycle()->setThresholds(0, 0, 3600 * 1000);
+    frame->Lifecycle()->update();
+    EXPECT_EQ(discarded.size(), 1);
+    // The rest follow by themselves, without waiting for the next tick.
+    EXPECT_TRUE(waitFor([&] { return discarded.size() == 3; })) << discarded.size() << " discarded";
+    EXPECT_TRUE(all(QWebEnginePage::LifecycleState::Discarded, false));
+    EXPECT_EQ(w[3]->brwWebBrowser()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+}
+
 TEST_F(ManyWindowsTest, AWindowClosingWithAQuestionToItsPageOpenCrashesNothing)
 {
     // The page answers questions still open with nothing as it is destroyed; the
