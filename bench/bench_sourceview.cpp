@@ -725,7 +725,7 @@ int commandTable(int rounds, const QString& pygmentize, int sizeKb)
     auto* frame = new frmMain;
     frame->resize(1000, 700);
     frame->show();
-    frame->NewBrowserWindow(server.url(), 2);
+    frame->NewBrowserWindow(server.url(), WindowState::Maximized);
     const auto loaded = [frame] {
         frmBrowser* w = frame->ActiveBrowser();
         return w && w->brwWebBrowser()->LocationURL().endsWith(QLatin1String("page.html"))
