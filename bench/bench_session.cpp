@@ -140,12 +140,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("AppData"));
-    QDir(dir.path()).mkpath(QStringLiteral("Profiles"));
-    SetProgramFolder(dir.path());
-    SettingsFile = SettingsPath();
-    WriteINI("Options", "Show-Splash", "0", SettingsFile);
-    WriteINI("Settings", "AskOnExit", "0", SettingsFile);
+    UseFreshProgramFolder(dir);
 
     PageServer server;
     QStringList addresses;

@@ -700,12 +700,7 @@ double pygmentizeMs(const QString& program, const QString& page, const QString& 
 int commandTable(int rounds, const QString& pygmentize, int sizeKb)
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("AppData"));
-    QDir(dir.path()).mkpath(QStringLiteral("Profiles"));
-    SetProgramFolder(dir.path());
-    SettingsFile = SettingsPath();
-    WriteINI("Options", "Show-Splash", "0", SettingsFile);
-    WriteINI("Settings", "AskOnExit", "0", SettingsFile);
+    UseFreshProgramFolder(dir);
     WriteINI("Settings", "Home-URL", "", SettingsFile);
     BrowserProfile::setOffTheRecord(true);
     MessageBox::setResponder([](const MessageBox::Request& r) {

@@ -6,12 +6,17 @@
 // chosen. Call PrepareEngine before the QApplication exists, ChooseEngineDrawing
 // after.
 
+#include "core/AppPaths.h"
+#include "core/Settings.h"
+#include "core/modINI.h"
 #include "engine/EngineDrawing.h"
 #include "pageservices/ScriptDialogs.h"
 
 #include <QCoreApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -32,6 +37,18 @@ inline void PrepareEngine()
 inline void ChooseEngineDrawing()
 {
     EngineDrawing::choose();
+}
+
+// A program folder of the benchmark's own for a frame it starts: the data folders,
+// and neither the splash nor the exit question in the way of what it measures.
+inline void UseFreshProgramFolder(const QTemporaryDir& dir)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("AppData"));
+    QDir(dir.path()).mkpath(QStringLiteral("Profiles"));
+    SetProgramFolder(dir.path());
+    SettingsFile = SettingsPath();
+    WriteINI("Options", "Show-Splash", "0", SettingsFile);
+    WriteINI("Settings", "AskOnExit", "0", SettingsFile);
 }
 
 // Runs the event loop until done() holds; false when timeoutMs passed first.

@@ -266,6 +266,25 @@ QTextDocument* buildDocument(const StyledText& rebuilt, const DocumentLook& look
     return doc;
 }
 
+DocumentLook lookOf(const QTextDocument& doc)
+{
+    return {doc.defaultFont(), doc.defaultTextOption(), doc.documentMargin()};
+}
+
+// A long colouring's work on the worker: the colouring, then the document that shows
+// it, built there too, so that the interface thread only puts it in.
+template <typename ColourIt>
+std::function<void(std::atomic<int>&)> colourThenBuild(ColourIt colourIt, Colouring& result, QTextDocument*& fresh,
+                                                       const DocumentLook& look, QThread* owner)
+{
+    return [colourIt, &result, &fresh, look, owner](std::atomic<int>& progress) {
+        result = colourIt();
+        progress = 40;
+        fresh = buildDocument(result.rebuilt, look, owner);
+        progress = 70;
+    };
+}
+
 } // namespace
 
 txtHTML::txtHTML(QWidget* parent)
@@ -471,20 +490,14 @@ bool txtHTML::setLongText(const QString& text)
     // all, and the selection the whole text. The worker goes from the text itself;
     // the document that would hold it plain is never built.
     const QString none = RtfWriter::rangeRtf(QTextDocument(), 0, 0);
-    const DocumentLook look{m_edit->document()->defaultFont(), m_edit->document()->defaultTextOption(),
-                            m_edit->document()->documentMargin()};
-    QThread* owner = thread();
     Colouring result;
     QTextDocument* fresh = nullptr;
-    const bool finished = runLongWork([&](std::atomic<int>& progress) {
+    const auto colourIt = [&] {
         int end = 0;
         const QString selected = toCrLfText(text, end);
-        result = colour(none, selected, none, 0, int(selected.size()), 0, end, end);
-        progress = 40;
-        fresh = buildDocument(result.rebuilt, look, owner);
-        progress = 70;
-    });
-    if (!finished) {
+        return colour(none, selected, none, 0, int(selected.size()), 0, end, end);
+    };
+    if (!runLongWork(colourThenBuild(colourIt, result, fresh, lookOf(*m_edit->document()), thread()))) {
         delete fresh;
         endLongWork();
         return false;
@@ -664,17 +677,9 @@ void txtHTML::colorRange(const QTextDocument& source, int s, int n)
         result.rebuilt.toDocument(*doc);
         doc->setUndoRedoEnabled(true);
     } else {
-        const DocumentLook look{m_edit->document()->defaultFont(), m_edit->document()->defaultTextOption(),
-                                m_edit->document()->documentMargin()};
-        QThread* owner = thread();
         QTextDocument* fresh = nullptr;
-        const bool finished = runLongWork([&](std::atomic<int>& progress) {
-            result = colour(before, selected, after, s, n, from, to, documentEnd);
-            progress = 40;
-            fresh = buildDocument(result.rebuilt, look, owner);
-            progress = 70;
-        });
-        if (!finished) {
+        const auto colourIt = [&] { return colour(before, selected, after, s, n, from, to, documentEnd); };
+        if (!runLongWork(colourThenBuild(colourIt, result, fresh, lookOf(*m_edit->document()), thread()))) {
             delete fresh;
             endLongWork();
             return;
