@@ -17,6 +17,7 @@
 # bench/guard-small-blocks.c (built here with cc): a write to a freed small block
 # inside Qt or the engine then faults where it happens and leaves a core in the
 # current folder (give it room: ulimit -c unlimited, vm.max_map_count raised).
+# KEEP_OUT=folder keeps every run's output (standard output and errors) there.
 
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -147,6 +148,7 @@ run() { # $1 race name, $2 run number, $3 delay, $4... arguments
     else
         wait "$pid"
         local rc=$?
+        [ -n "${KEEP_OUT:-}" ] && mkdir -p "$KEEP_OUT" && cp "$dir/out.txt" "$KEEP_OUT/$name-$n.txt"
         if [ "$rc" -gt 128 ]; then
             status="crashed: signal $((rc - 128)) (status $rc)"
             failures=$((failures + 1))
@@ -154,7 +156,7 @@ run() { # $1 race name, $2 run number, $3 delay, $4... arguments
             status="exit status $rc"
             failures=$((failures + 1))
         elif [ -n "$act_failed" ]; then
-            status="exit status 0, but not by the first Exit"
+            status="exit status 0, but the run failed"
             failures=$((failures + 1))
         else
             status="exit status 0"
@@ -347,7 +349,7 @@ last_page_within() {
 act_burst() {
     local window
     window=$(frame_window)
-    [ -n "$window" ] || { note="the frame never showed"; return; }
+    [ -n "$window" ] || { note="the frame never showed within a minute"; act_failed=1; return; }
     sleep "$delay"
     for keys in "alt+w c" "alt+w h" "alt+w v" "alt+w b c"; do
         # (Each command is its menu and its items, typed as a user would.)
@@ -377,7 +379,7 @@ act_burst() {
 act_close_all() {
     local window
     window=$(frame_window)
-    [ -n "$window" ] || { note="the frame never showed"; return; }
+    [ -n "$window" ] || { note="the frame never showed within a minute"; act_failed=1; return; }
     sleep "$delay"
     type_menu_item "$window" alt+f a
     if last_page_within 240; then

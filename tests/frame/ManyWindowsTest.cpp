@@ -201,6 +201,10 @@ TEST_F(ManyWindowsTest, APageHoldingTypedFormTextIsNeverDiscarded)
     ASSERT_TRUE(frame->Lifecycle()->covered(plain->brwWebBrowser()));
     ASSERT_TRUE(discarded.wait(20000));
     EXPECT_EQ(discarded.first().first().value<WebBrowser*>(), plain->brwWebBrowser());
+    // The form page freezes once it has answered the question about its fields,
+    // which on a busy machine may come after the plain page went. Frozen, and as
+    // long hidden as the page that went, it stays.
+    ASSERT_TRUE(waitFor([&] { return page->lifecycleState() == QWebEnginePage::LifecycleState::Frozen; }));
     frame->Lifecycle()->update();
     EXPECT_EQ(discarded.size(), 1);
     EXPECT_EQ(page->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
