@@ -135,11 +135,15 @@ def make_server(pages):
                     "<body><h1>Page %s</h1><p>Run %s. Some text so that there is something to lay out"
                     " and paint.</p><ul><li>one</li><li>two</li><li>three</li></ul>"
                     # Two beacons: the script ran (the page is being parsed), and
-                    # the page has loaded.
-                    "<script>fetch('/ran?run=%s&id=%s', {cache: 'no-store'});"
+                    # the page has loaded. Both are keepalive requests, which
+                    # leave even when the page is frozen or discarded right
+                    # after: a browser may freeze a covered page the moment
+                    # its load ends, and an ordinary fetch from its load
+                    # handler then waits in the frozen page for good.
+                    "<script>fetch('/ran?run=%s&id=%s', {cache: 'no-store', keepalive: true});"
                     " window.addEventListener('load', function () {"
                     # (The page area goes with it: the bare program is given Corvane's.)
-                    " fetch('/loaded?run=%s&id=%s&w=' + innerWidth + '&h=' + innerHeight, {cache: 'no-store'}); });</script>"
+                    " fetch('/loaded?run=%s&id=%s&w=' + innerWidth + '&h=' + innerHeight, {cache: 'no-store', keepalive: true}); });</script>"
                     "</body></html>" % (page, run, page, run, run, page, run, page)
                 ).encode()
                 self.answer(200, body, "text/html; charset=utf-8")

@@ -9,6 +9,38 @@
 #include <QStyle>
 
 namespace {
+// The area works its scroll range out again from all of its windows each time one
+// of them moves or is resized, unless its scroll bars are off: arranging a
+// thousand windows that way held the user's input for a tenth of a second. The
+// scroll bars are off while the windows are arranged and the range is worked out
+// once, when they are back. (The arrangement is worked out with them off, so it
+// takes the whole area: the windows fit, and no scroll bar comes back.)
+class ScrollRangeHeld
+{
+public:
+    explicit ScrollRangeHeld(QMdiArea* area)
+        : m_area(area)
+        , m_horizontal(area->horizontalScrollBarPolicy())
+        , m_vertical(area->verticalScrollBarPolicy())
+    {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    ~ScrollRangeHeld()
+    {
+        if (!m_area)
+            return;
+        m_area->setHorizontalScrollBarPolicy(m_horizontal);
+        m_area->setVerticalScrollBarPolicy(m_vertical);
+    }
+    Q_DISABLE_COPY_MOVE(ScrollRangeHeld)
+
+private:
+    QPointer<QMdiArea> m_area;
+    Qt::ScrollBarPolicy m_horizontal;
+    Qt::ScrollBarPolicy m_vertical;
+};
+
 CascadeLayout cascadeLayout(const QMdiArea* area)
 {
     CascadeLayout layout;
@@ -50,6 +82,7 @@ void WindowArrangement::Cascade(QMdiArea* area)
         windows << active;
     if (windows.isEmpty())
         return;
+    const ScrollRangeHeld held(area);
     const CascadeLayout layout = cascadeLayout(area);
     const int count = static_cast<int>(windows.size());
     for (int i = 0; i < count; ++i) {
@@ -74,6 +107,7 @@ void WindowArrangement::Tile(QMdiArea* area, Qt::Orientation direction)
             windows << w;
     if (windows.isEmpty())
         return;
+    const ScrollRangeHeld held(area);
     const QSize size = area->viewport()->size();
     const bool stacked = direction == Qt::Vertical;
     const int share = (stacked ? size.height() : size.width()) / static_cast<int>(windows.size());

@@ -10,6 +10,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -109,6 +110,11 @@ TEST_F(PlacementTest, NewWindowsTakeTheNextPlaceAndCascadeKeepsTheActiveOnTop)
         EXPECT_NE(windows[i]->pos(), windows[i - 1]->pos()) << i;
     EXPECT_TRUE(captionsReadable(stacked(frame->MdiArea()), caption, 120));
 
+    // One window dragged half out of the area brings the scroll bars.
+    QMdiArea* const mdi = frame->MdiArea();
+    windows[0]->move(mdi->viewport()->width() - 60, mdi->viewport()->height() - 60);
+    ASSERT_TRUE(test_support::waitUntil([&] { return mdi->horizontalScrollBar()->isVisible() && mdi->verticalScrollBar()->isVisible(); }));
+
     // The user brings the fourth forward and cascades: it stays the active one, on
     // top, and every caption below it can be read.
     frame->MdiArea()->setActiveSubWindow(windows[3]);
@@ -125,6 +131,20 @@ TEST_F(PlacementTest, NewWindowsTakeTheNextPlaceAndCascadeKeepsTheActiveOnTop)
     const QRect area(QPoint(0, 0), frame->MdiArea()->viewport()->size());
     for (QMdiSubWindow* w : order)
         EXPECT_TRUE(area.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+    // The cascade took the whole area, so the scroll bars went; they still follow
+    // the windows: one dragged out brings them back, and so does tiling.
+    EXPECT_EQ(area.size(), mdi->size());
+    EXPECT_FALSE(mdi->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(mdi->verticalScrollBar()->isVisible());
+    EXPECT_EQ(mdi->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(mdi->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    windows[5]->move(area.width() - 60, 10);
+    ASSERT_TRUE(test_support::waitUntil([&] { return mdi->horizontalScrollBar()->isVisible(); }));
+    EXPECT_FALSE(mdi->verticalScrollBar()->isVisible());
+    frame->menu().mnuWindowTileVertical->trigger();
+    EXPECT_FALSE(mdi->horizontalScrollBar()->isVisible());
+    for (QMdiSubWindow* w : order)
+        EXPECT_TRUE(QRect(QPoint(0, 0), mdi->size()).contains(w->geometry())) << w->geometry().x();
 }
 
 // The Downloads window and the source viewer open over the frame and wholly on
