@@ -158,58 +158,74 @@ void PageLifecycle::update()
 {
     // Hidden pages that still hold a renderer, the longest hidden first: those beyond
     // the limit are pressed on without waiting for the usual thresholds.
-    QList<Entry*> live;
+    QList<std::pair<qint64, const Entry*>> live; // how long hidden, and the page
     for (Entry& e : m_entries) {
         refresh(e);
         if (e.browser && e.hidden.isValid() && !e.keep
             && e.browser->page()->lifecycleState() != State::Discarded)
-            live << &e;
+            live.append({e.hidden.elapsed(), &e});
     }
-    std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) { return a->hidden.elapsed() > b->hidden.elapsed(); });
+    std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     QSet<const Entry*> pressed;
     for (qsizetype i = 0; i + m_liveHidden < live.size(); ++i)
-        pressed.insert(live[i]);
+        pressed.insert(live[i].second);
 
-    // Told after the pass: a listener may close windows, which changes the table.
-    // One page goes per pass: the engine takes a page's renderer down on the
-    // interface thread, a few milliseconds each, and a profile of hundreds loading
-    // has a dozen due at every tick; taken together they held up the user's input
-    // for a tenth of a second and more. The others go in passes of their own, each
-    // on a later turn of the event loop.
-    QPointer<WebBrowser> discardedNow;
-    bool moreDue = false;
+    // Pages due to be discarded are taken down one at a time, each on a turn of
+    // the event loop of its own: the engine takes a page's renderer down on the
+    // interface thread, a few milliseconds to tens of them each, and a profile of
+    // hundreds loading has a dozen due at every tick; taken together they held up
+    // the user's input for a tenth of a second and more. The pass that found them
+    // is not run again for each: with a thousand pages that made the discards of
+    // a profile cost the square of its size.
+    m_due.clear();
     for (Entry& e : m_entries) {
         WebBrowser* b = e.browser;
-        if (!b || !e.hidden.isValid() || b->Busy() || b->NavigationPending())
+        if (!b || !e.hidden.isValid() || b->Busy() || b->NavigationPending() || e.asking)
             continue;
         QWebEnginePage* page = b->page();
-        const qint64 hiddenFor = e.hidden.elapsed();
-        const State recommended = page->recommendedState();
-        const State state = page->lifecycleState();
-        if (e.asking)
-            continue;
         const bool press = pressed.contains(&e);
-        if (state == State::Active) {
+        if (page->lifecycleState() == State::Active) {
             // Every page is asked before it freezes, and only frozen pages go.
-            if ((press || hiddenFor >= m_freezeAfter) && recommended != State::Active)
+            if ((press || e.hidden.elapsed() >= m_freezeAfter) && page->recommendedState() != State::Active)
                 askThenFreeze(e);
-        } else if (state == State::Frozen && !e.keep && (press || hiddenFor >= m_discardAfter)
-                   && recommended == State::Discarded) {
-            if (discardedNow) {
-                moreDue = true;
-                continue;
-            }
-            page->setLifecycleState(State::Discarded);
-            discardedNow = b;
+        } else if (discardable(e) && (press || e.hidden.elapsed() >= m_discardAfter)) {
+            m_due << b;
         }
     }
-    if (moreDue && !m_passPosted) {
-        m_passPosted = true;
-        QTimer::singleShot(0, this, [this] {
-            m_passPosted = false;
-            update();
-        });
+    discardNext();
+}
+
+bool PageLifecycle::discardable(const Entry& e) const
+{
+    const WebBrowser* b = e.browser;
+    if (!b || !e.hidden.isValid() || e.keep || e.asking || b->Busy() || b->NavigationPending())
+        return false;
+    const QWebEnginePage* page = b->page();
+    return page->lifecycleState() == State::Frozen && page->recommendedState() == State::Discarded;
+}
+
+void PageLifecycle::discardNext()
+{
+    // Each is looked at again as its turn comes: it may have been shown, closed
+    // or asked to load something since the pass.
+    while (!m_due.isEmpty()) {
+        const QPointer<WebBrowser> b = m_due.takeFirst();
+        const auto it = b ? m_entries.find(b.data()) : m_entries.end();
+        if (it == m_entries.end())
+            continue;
+        refresh(it.value());
+        if (!discardable(it.value()))
+            continue;
+        b->page()->setLifecycleState(State::Discarded);
+        if (!m_due.isEmpty() && !m_stepPosted) {
+            m_stepPosted = true;
+            QTimer::singleShot(0, this, [this] {
+                m_stepPosted = false;
+                discardNext();
+            });
+        }
+        // Told last: a listener may close windows, which changes the table.
+        emit discarded(b);
+        return;
     }
-    if (discardedNow)
-        emit discarded(discardedNow);
 }

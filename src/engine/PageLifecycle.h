@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -49,8 +50,8 @@ public:
     bool covered(WebBrowser* browser) const;
 
     // Runs the rules once now (the timer runs them every tick). A pass discards at
-    // most one page; when more are due it runs again on the next turn of the
-    // event loop.
+    // most one page at once; the others it finds due follow one each on the next
+    // turns of the event loop.
     void update();
 
 signals:
@@ -69,12 +70,16 @@ private:
     // Asks the page whether it plays media or holds form input, and freezes it
     // when nothing speaks against it.
     void askThenFreeze(Entry& entry);
+    // Frozen, asked, idle, hidden, and the engine would let it go.
+    bool discardable(const Entry& entry) const;
+    void discardNext();
     Entry& entry(WebBrowser* browser);
 
     int m_freezeAfter = kFreezeAfterMs;
     int m_discardAfter = kDiscardAfterMs;
     int m_liveHidden = kLiveHiddenPages;
     QTimer* m_timer = nullptr;
-    bool m_passPosted = false;
+    bool m_stepPosted = false;
     QHash<const QObject*, Entry> m_entries;
+    QList<QPointer<WebBrowser>> m_due; // found by the last pass, discarded one a turn
 };

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include <cstdio>
@@ -283,10 +284,26 @@ TEST_F(ManyWindowsTest, PagesDueTogetherAreDiscardedOneATurnOfTheEventLoop)
 
     frame->Lifecycle()->setThresholds(0, 0, 3600 * 1000);
     frame->Lifecycle()->update();
-    EXPECT_EQ(discarded.size(), 1);
-    // The rest follow by themselves, without waiting for the next tick.
-    EXPECT_TRUE(waitFor([&] { return discarded.size() == 3; })) << discarded.size() << " discarded";
-    EXPECT_TRUE(all(QWebEnginePage::LifecycleState::Discarded, false));
+    ASSERT_EQ(discarded.size(), 1);
+    // The rest follow by themselves, without waiting for the next tick; but one
+    // the user brings back before its turn stays as it is.
+    frmBrowser* back = nullptr;
+    for (int i = 0; i < 3 && !back; ++i)
+        if (discarded.first().first().value<WebBrowser*>() != w[i]->brwWebBrowser())
+            back = w[i];
+    back->showNormal();
+    frame->MdiArea()->setActiveSubWindow(back);
+    frame->UpdateWindowCover();
+    ASSERT_TRUE(waitFor([&] { return discarded.size() == 2; })) << discarded.size() << " discarded";
+    // A turn of the event loop posted after the last discard comes after any turn
+    // still due.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    ASSERT_TRUE(waitFor([&] { return turned; }));
+    EXPECT_EQ(discarded.size(), 2);
+    for (const QList<QVariant>& d : discarded)
+        EXPECT_NE(d.first().value<WebBrowser*>(), back->brwWebBrowser());
+    EXPECT_EQ(back->brwWebBrowser()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
     EXPECT_EQ(w[3]->brwWebBrowser()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
 }
 
