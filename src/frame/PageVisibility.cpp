@@ -32,6 +32,7 @@ PageVisibility::~PageVisibility()
 
 void PageVisibility::Schedule()
 {
+    forgetOrder();
     if (!m_timer->isActive() && !m_stopped && !m_opening)
         m_timer->start();
 }
@@ -90,6 +91,7 @@ void PageVisibility::Update()
         pages << QRect(page->mapTo(viewport, QPoint(0, 0)), page->size());
     }
     const QList<double> shares = WindowCover::VisibleShares(frames, pages, viewport->rect());
+    forgetOrder();
     m_visibleShare.clear();
     for (qsizetype i = 0; i < windows.size(); ++i) {
         // A minimised window's page is hidden by its window already.
@@ -101,22 +103,34 @@ void PageVisibility::Update()
 
 QList<WebBrowser*> PageVisibility::loadOrder() const
 {
+    // The queue asks each time a load ends: with a profile of a thousand, going
+    // through the windows' stacking order and sorting them each time made each
+    // page cost more the more pages there were. The order is kept until windows
+    // change, and only the pages still waiting are taken from it.
+    if (!m_orderKnown) {
+        QList<WebBrowser*> all;
+        const QList<QMdiSubWindow*> stack = m_area->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stack.crbegin(); it != stack.crend(); ++it)
+            if (auto* w = qobject_cast<frmBrowser*>(*it))
+                all << w->brwWebBrowser();
+        // The more of a page shows, the sooner it loads; the topmost first among equals.
+        std::stable_sort(all.begin(), all.end(), [this](WebBrowser* a, WebBrowser* b) {
+            return m_visibleShare.value(a, 0.0) > m_visibleShare.value(b, 0.0);
+        });
+        m_order.clear();
+        m_order.reserve(all.size());
+        for (WebBrowser* b : std::as_const(all))
+            m_order << b;
+        m_orderKnown = true;
+    }
     QList<WebBrowser*> order;
     // The current child stays current while the address bar or a menu has the focus.
     auto* active = qobject_cast<frmBrowser*>(m_area->currentSubWindow());
-    if (active)
-        order << active->brwWebBrowser();
-    const QList<QMdiSubWindow*> stack = m_area->subWindowList(QMdiArea::StackingOrder);
-    // Only the pages still waiting are ordered: the queue asks each time a load
-    // ends, and sorting every window each time would cost a profile of hundreds
-    // more per page the more pages it has.
-    QList<WebBrowser*> rest;
-    for (auto it = stack.crbegin(); it != stack.crend(); ++it)
-        if (auto* w = qobject_cast<frmBrowser*>(*it); w && w != active && w->brwWebBrowser()->NavigationPending())
-            rest << w->brwWebBrowser();
-    // The more of a page shows, the sooner it loads; the topmost first among equals.
-    std::stable_sort(rest.begin(), rest.end(), [this](WebBrowser* a, WebBrowser* b) {
-        return m_visibleShare.value(a, 0.0) > m_visibleShare.value(b, 0.0);
-    });
-    return order + rest;
+    WebBrowser* first = active ? active->brwWebBrowser() : nullptr;
+    if (first)
+        order << first;
+    for (const QPointer<WebBrowser>& b : std::as_const(m_order))
+        if (b && b != first && b->NavigationPending())
+            order << b;
+    return order;
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class frmBrowser;
 class PageLifecycle;
@@ -44,6 +45,9 @@ private:
     // The pages waiting to load, best first: the active window, then the others by
     // how much of them shows, the topmost first.
     QList<WebBrowser*> loadOrder() const;
+    // What loadOrder goes by changes only as windows move, open, close or change
+    // places, not as pages load: worked out again only then.
+    void forgetOrder() { m_orderKnown = false; }
 
     QMdiArea* m_area;
     PageLoadQueue* m_loads;
@@ -52,4 +56,6 @@ private:
     bool m_opening = false;
     bool m_stopped = false;
     QHash<const QObject*, double> m_visibleShare; // of each shown page
+    mutable QList<QPointer<WebBrowser>> m_order;   // every page, best first
+    mutable bool m_orderKnown = false;
 };

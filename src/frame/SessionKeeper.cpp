@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
@@ -177,7 +178,15 @@ void SessionKeeper::End()
 QList<SessionWindow> SessionKeeper::Windows() const
 {
     QList<SessionWindow> list;
-    const QList<QMdiSubWindow*> stacking = m_area->subWindowList(QMdiArea::StackingOrder);
+    // Each window's place in the stacking order, looked up rather than searched
+    // for: a session of a thousand windows is written every few moments.
+    QHash<const QMdiSubWindow*, int> stacking;
+    {
+        const QList<QMdiSubWindow*> order = m_area->subWindowList(QMdiArea::StackingOrder);
+        stacking.reserve(order.size());
+        for (int i = 0; i < order.size(); ++i)
+            stacking.insert(order[i], i);
+    }
     const QMdiSubWindow* active = m_area->currentSubWindow();
     for (QMdiSubWindow* sub : m_area->subWindowList(QMdiArea::CreationOrder)) {
         auto* w = qobject_cast<frmBrowser*>(sub);
@@ -198,7 +207,7 @@ QList<SessionWindow> SessionKeeper::Windows() const
         const QRect normal = w->property(kNormalGeometry).toRect();
         s.geometry = s.state == SessionWindow::Normal || !normal.isValid() ? w->geometry() : normal;
         s.zoom = page->zoomFactor();
-        s.stacking = int(stacking.indexOf(sub));
+        s.stacking = stacking.value(sub, -1);
         s.active = sub == active;
         list << std::move(s);
     }

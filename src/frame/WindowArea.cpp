@@ -21,6 +21,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <utility>
+
 WindowArea::WindowArea(QMdiArea* area, BrowserHost& host, ProfileHost& frame, WindowTabs* tabs, SessionKeeper* session,
                        FrameHistory* history, brwURL* address, QObject* parent)
     : QObject(parent)
@@ -103,7 +105,44 @@ void WindowArea::OpenQueued(const QString& address)
     if (!w)
         return;
     m_opening = true;
+    // Shown without becoming active, unless no window is: the area makes a window
+    // active by telling every other window that it is not, and each works its
+    // caption out again, so a profile of a thousand windows, each made active as
+    // it showed, cost the square of its size. (A disabled window is not made
+    // active as it shows.) One window stays active throughout: with none, the
+    // area would make one active by itself as the frame is activated, and that
+    // would look like the user going to it.
+    const bool quiet = m_area->activeSubWindow() != nullptr;
+    if (quiet)
+        w->setEnabled(false);
     w->show();
+    if (w && quiet)
+        w->setEnabled(true);
+    m_opening = false;
+    m_queued << w;
+}
+
+void WindowArea::QueuedOpened()
+{
+    const QList<QPointer<frmBrowser>> run = std::exchange(m_queued, {});
+    if (m_frame.closing())
+        return;
+    // Its last is made active, and the run lies in the order it opened above the
+    // windows there before, as if each had been made active as it showed. (Making
+    // a window active raises others on the way, and the frame's activation may
+    // have raised the one that was active meanwhile.) Not the user's doing: what
+    // shows is worked out once the run is arranged.
+    QPointer<frmBrowser> last;
+    for (const QPointer<frmBrowser>& w : run)
+        if (w)
+            last = w;
+    if (!last)
+        return;
+    m_opening = true;
+    m_area->setActiveSubWindow(last);
+    for (const QPointer<frmBrowser>& w : run)
+        if (w)
+            w->raise();
     m_opening = false;
 }
 

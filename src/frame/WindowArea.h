@@ -8,6 +8,7 @@
 
 #include "browser/WindowState.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -48,7 +49,10 @@ public:
     void Open(const QString& address, WindowState windowState, const QByteArray& history = QByteArray(),
               bool privateWindow = false);
     // A profile's window: it shows at once, its page waits its turn (Visibility()).
+    // It is not made active: the last of a run is, by QueuedOpened.
     void OpenQueued(const QString& address);
+    // A run of OpenQueued has ended: its last window becomes the active one.
+    void QueuedOpened();
     // A window of the last session, as it was; null when it could not be opened.
     QPointer<frmBrowser> OpenSessionWindow(const SessionWindow& s);
     // address in the active window, or in a new maximised one.
@@ -84,4 +88,5 @@ private:
     // A window is being opened with no doing of the user's (a profile's, a
     // session's): its becoming active is not the user going to it.
     bool m_opening = false;
+    QList<QPointer<frmBrowser>> m_queued; // the run's windows, in the order they opened
 };

@@ -203,7 +203,12 @@ void frmMain::NewPrivateWindow(const QString& address, WindowState windowState) 
 void frmMain::NavigateActive(const QString& address) { m_windows->Navigate(address); }
 void frmMain::openWindow(const QString& address) { m_windows->OpenQueued(address); }
 void frmMain::cascadeWindows() { WindowArrangement::Cascade(m_mdi); }
-void frmMain::openingWindows(bool opening) { m_windows->Visibility()->SetOpening(opening); }
+void frmMain::openingWindows(bool opening)
+{
+    m_windows->Visibility()->SetOpening(opening);
+    if (!opening)
+        m_windows->QueuedOpened();
+}
 
 void frmMain::ReopenWindow(const QString& address, const QByteArray& history)
 {

@@ -108,7 +108,7 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
     sinceEvents.start();
     // The host hears of the end of the run however it ends, unless it is gone.
     host.openingWindows(true);
-    const auto opened = qScopeGuard([&] {
+    auto opened = qScopeGuard([&] {
         if (!hasOwner || owner)
             host.openingWindows(false);
     });
@@ -122,6 +122,12 @@ bool OpenProfile(const QString& path, bool quiet, ProfileHost& host)
         host.openWindow(windowAddress(address));
     }
     QCoreApplication::processEvents();
+    if (hostGone())
+        return false;
+    // The run's last window is made active as the run ends, and the cascade keeps
+    // the active window on top.
+    opened.dismiss();
+    host.openingWindows(false);
     if (hostGone())
         return false;
     host.cascadeWindows();
