@@ -288,6 +288,26 @@ def tree_memory(root):
     return {"bytes": len(pfns) * PAGE, "method": "pagemap", "processes": len(pids), "pss": pss, "rss": rss}
 
 
+def cpu_times():
+    with open("/proc/stat") as f:
+        values = [int(v) for v in f.readline().split()[1:]]
+    return values[3] + values[4], sum(values)  # idle and waiting for the disk, all
+
+
+def wait_until_idle(percent, longest):
+    """Waits until the processors were at least `percent` idle over one second, at
+    most `longest` seconds; returns how long it waited (None when it gave up)."""
+    start = time.monotonic()
+    while True:
+        idle0, all0 = cpu_times()
+        time.sleep(1)
+        idle1, all1 = cpu_times()
+        if all1 > all0 and 100.0 * (idle1 - idle0) / (all1 - all0) >= percent:
+            return time.monotonic() - start
+        if time.monotonic() - start >= longest:
+            return None
+
+
 def end_tree(proc, grace, stopped=False):
     """SIGTERM to the program, then whatever of its tree is left is killed.
     Returns the program's exit status as text. A tree stopped at the memory
@@ -468,6 +488,10 @@ class Bench:
         return [os.path.join(folder, "Corvane"), profile]
 
     def run(self, program, kind, n, timeout):
+        # Each run starts on a machine the run before has let go of: a bare run of
+        # hundreds of pages leaves gigabytes and a hundred processes to be taken
+        # down, which went on into the next program's run.
+        waited = wait_until_idle(self.args.idle_percent, self.args.idle_wait)
         self.serial += 1
         run = "r%d%s" % (self.serial, program[0])
         home = os.path.join(self.work, run)
@@ -524,6 +548,7 @@ class Bench:
             # Each page's beacon after the start, in order: how the pace changes
             # while a large profile loads.
             "loaded_at": sorted(round(t - t0, 3) for t in times.values()),
+            "idle_wait": waited,
         }
         if program == "corvane" and result["page_size"]:
             self.page_size = result["page_size"]
@@ -603,6 +628,10 @@ def note(r):
     if "died" in r:
         parts.append("DIED: " + r["died"])
     parts.append("end: " + r["exit"])
+    if r.get("idle_wait", 0) is None:
+        parts.append("started on a busy machine (not idle within --idle-wait)")
+    elif r.get("idle_wait", 0) > 2:
+        parts.append("waited %.0f s for an idle machine" % r["idle_wait"])
     print("  " + "; ".join(parts), flush=True)
 
 
@@ -821,6 +850,10 @@ def main():
     p.add_argument("--timeout", type=float, default=300, help="seconds a run may take to load (default %(default)s)")
     p.add_argument("--settle", type=float, default=5, help="seconds after the last load before memory is counted")
     p.add_argument("--grace", type=int, default=60, help="seconds a program may take to end after SIGTERM")
+    p.add_argument("--idle-percent", type=float, default=85,
+                   help="a run starts once the processors were this idle over a second (default %(default)s)")
+    p.add_argument("--idle-wait", type=float, default=60,
+                   help="seconds a run waits at most for that (default %(default)s); then it starts anyway")
     p.add_argument("--programs", default=None,
                    help="of corvane,bare,falkon (default: all three, Falkon where it is installed)")
     p.add_argument("--falkon-up-to", type=int, default=10,
