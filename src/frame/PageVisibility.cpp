@@ -108,19 +108,15 @@ QList<WebBrowser*> PageVisibility::loadOrder() const
     // page cost more the more pages there were. The order is kept until windows
     // change, and only the pages still waiting are taken from it.
     if (!m_orderKnown) {
-        QList<WebBrowser*> all;
+        m_order.clear();
         const QList<QMdiSubWindow*> stack = m_area->subWindowList(QMdiArea::StackingOrder);
         for (auto it = stack.crbegin(); it != stack.crend(); ++it)
             if (auto* w = qobject_cast<frmBrowser*>(*it))
-                all << w->brwWebBrowser();
+                m_order << w->brwWebBrowser();
         // The more of a page shows, the sooner it loads; the topmost first among equals.
-        std::stable_sort(all.begin(), all.end(), [this](WebBrowser* a, WebBrowser* b) {
-            return m_visibleShare.value(a, 0.0) > m_visibleShare.value(b, 0.0);
+        std::stable_sort(m_order.begin(), m_order.end(), [this](const auto& a, const auto& b) {
+            return m_visibleShare.value(a.data(), 0.0) > m_visibleShare.value(b.data(), 0.0);
         });
-        m_order.clear();
-        m_order.reserve(all.size());
-        for (WebBrowser* b : std::as_const(all))
-            m_order << b;
         m_orderKnown = true;
     }
     QList<WebBrowser*> order;
